@@ -1,0 +1,61 @@
+#include "platform/ProcessLauncher.h"
+
+#include "platform/Log.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace chainly {
+
+class PosixProcessLauncherTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (pid_t pid : launcher.children()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::remove(outFile.c_str());
+    }
+
+    bool WaitUntilReaped()
+    {
+        for (int i = 0; i < 500 && !launcher.children().empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            launcher.ReapFinished();
+        }
+        return launcher.children().empty();
+    }
+
+    MemoryLog log;
+    ScopedSeam<Log> logSeam { log };
+    PosixProcessLauncher launcher;
+    std::string outFile { testing::TempDir() + "chainly-launch-" + std::to_string(getpid()) + ".txt" };
+};
+
+TEST_F(PosixProcessLauncherTest, PassesArgumentsLiterallyWithoutAShell)
+{
+    // If a shell saw this, the ; would run a second command and $(...) would expand.
+    const std::string tricky = "a b; echo pwned $(id) `id` \"q\" 'q' *";
+    ASSERT_TRUE(launcher.Launch({ "sh", "-c", "printf '%s' \"$1\" > \"$2\"", "sh", tricky, outFile }));
+    ASSERT_TRUE(WaitUntilReaped());
+    std::ifstream in(outFile);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, tricky);
+}
+
+TEST_F(PosixProcessLauncherTest, ReportsAProgramThatDoesNotExist)
+{
+    EXPECT_FALSE(launcher.Launch({ "chainly-no-such-program-7f3a" }));
+    EXPECT_TRUE(log.Contains("chainly-no-such-program-7f3a"));
+    EXPECT_FALSE(launcher.Launch({}));
+    EXPECT_TRUE(launcher.children().empty());
+}
+
+}
