@@ -1,0 +1,69 @@
+#include "puzzle/MergeScoring.h"
+
+#include "puzzle/BoardGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chainly {
+
+double MergeScoring::ScoreGain(int power)
+{
+    return std::ldexp(1.0, power);
+}
+
+int MergeScoring::NumberTier(int power)
+{
+    if (power <= 0)
+        return 0;
+    // p × log10(2) is never within 1e-6 of a multiple of 3 for p ≤ 718, so the double is exact enough.
+    return static_cast<int>(std::floor(static_cast<double>(power) * std::log10(2.0) / 3.0));
+}
+
+std::optional<int> MergeScoring::NumberType(int power)
+{
+    int tier = NumberTier(power);
+    if (tier < 1)
+        return std::nullopt;
+    return tier - 1;
+}
+
+int MergeScoring::ComboLevel(int chainLength)
+{
+    if (chainLength < COMBO_MIN_LENGTH)
+        return 0;
+    return std::min(chainLength - 5, COMBO_MAX_LEVEL);
+}
+
+std::optional<int> MergeScoring::CheerImage(int chainLength)
+{
+    int level = ComboLevel(chainLength);
+    if (level == 0)
+        return std::nullopt;
+    return level - 1;
+}
+
+std::array<int, MergeScoring::MISSION_COUNT> MergeScoring::MissionGain(int chainLength)
+{
+    std::array<int, MISSION_COUNT> gain {};
+    gain[0] = gain[1] = gain[2] = chainLength;
+    int level = ComboLevel(chainLength);
+    if (level >= 2)
+        gain[static_cast<std::size_t>(level + 1)] = 1;
+    return gain;
+}
+
+MergeScoring::AfterMerge MergeScoring::AfterMergeChoice(int endPower, int currentBestPower, int bestPower)
+{
+    if (endPower > currentBestPower)
+        return AfterMerge::NewBest;
+    if (bestPower < 10)
+        return AfterMerge::Plain;
+    if (bestPower == endPower + 1)
+        return AfterMerge::DoubleBelowBest;
+    if (endPower < BoardGeometry::maxPower && endPower == bestPower)
+        return AfterMerge::DoubleSameBest;
+    return AfterMerge::Otherwise;
+}
+
+}

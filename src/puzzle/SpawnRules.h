@@ -1,0 +1,23 @@
+#pragma once
+
+namespace chainly {
+
+// The powers new blocks get: uniform over nextStartPower + 1 .. nextStartPower + 6, and the
+// start-power progression that lifts that range as the best power grows.
+class SpawnRules {
+public:
+    static constexpr int RANGE { 6 };
+
+    // Bounds of the range, both included. A spawn base outside 0 .. maxPower − 6 (a damaged record)
+    // is pulled inside, so a drawn power is always a valid block power.
+    static int Lowest(int nextStartPower);
+    static int Highest(int nextStartPower) { return Lowest(nextStartPower) + RANGE - 1; }
+
+    // One draw through the Random seam: Range(lo, hi + 1).
+    static int Draw(int nextStartPower);
+
+    // max(0, b − 10 − k), k from the best power's band (0 below 12 up to 6 from 700).
+    static int NextStartPowerFor(int bestPower);
+};
+
+}
