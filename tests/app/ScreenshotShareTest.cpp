@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/ScreenCapture.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ protected:
     MemoryLog log;
     ScopedSeam<Log> logSeam { log };
 
-    std::string dataDir { testing::TempDir() };
+    test::TempDir tempDir;
+    std::string dataDir { tempDir.String() };
     std::vector<std::function<void()>> frameEnd;
     bool writeFails { false };
     ScreenshotShare share { "https://chainly.example/get", [this](std::function<void()> f) { frameEnd.push_back(std::move(f)); },
