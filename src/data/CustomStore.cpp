@@ -1,0 +1,178 @@
+#include "data/CustomStore.h"
+
+#include "data/NrbfCodec.h"
+#include "data/NumberText.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+
+namespace chainly {
+
+namespace {
+
+    std::function<bool()>& FirstGameQuery()
+    {
+        static std::function<bool()> query;
+        return query;
+    }
+
+    bool IsFirstGame()
+    {
+        if (auto& query = FirstGameQuery())
+            return query();
+        return Preferences::Get().GetInt("IsFirstGame", 1) == 1;
+    }
+
+    // Moved-aside copies are numbered so that a later one never replaces an earlier one.
+    constexpr int MaxAsideCopies { 20 };
+
+}
+
+CustomStore::CustomStore(std::string fileName)
+    : m_fileName(std::move(fileName))
+{
+}
+
+CustomStore& CustomStore::CustomPrefs()
+{
+    static CustomStore store("/CustomPrefs.save");
+    return store;
+}
+
+CustomStore& CustomStore::CustomNumberPrefs()
+{
+    static CustomStore store("/CustomNumberPrefs.save");
+    return store;
+}
+
+CustomStore& CustomStore::CustomPuzzlePrefs()
+{
+    static CustomStore store("/CustomPuzzlePrefs.save");
+    return store;
+}
+
+void CustomStore::SetFirstGameQuery(std::function<bool()> query)
+{
+    FirstGameQuery() = std::move(query);
+}
+
+void CustomStore::Init()
+{
+    if (m_isInit)
+        return;
+    FileSystem& files = FileSystem::Get();
+    m_data.clear();
+
+    if (!files.Exists(m_fileName)) {
+        files.WriteFileAtomic(m_fileName, {});
+    } else if (std::optional<std::string> bytes = files.ReadFile(m_fileName); !bytes) {
+        MoveAside(".damaged", "cannot be read");
+    } else if (!bytes->empty()) {
+        std::optional<std::string> text = NrbfCodec::DecodeSaveData(*bytes);
+        std::optional<StoreEntries> entries;
+        if (text && !text->empty())
+            entries = StoreJson::Parse(*text);
+        if (!text)
+            MoveAside(".damaged", "is not a save stream");
+        else if (!text->empty() && !entries)
+            MoveAside(".damaged", "holds text that is not a JSON object");
+        else if (entries)
+            m_data = std::move(*entries);
+    }
+
+    if (IsFirstGame()) {
+        // First boot after install: whatever is here belongs to an earlier install. Kept aside
+        // rather than deleted, since losing only the preferences also makes a first boot.
+        m_data.clear();
+        if (files.Exists(m_fileName) && files.ReadFile(m_fileName).value_or(std::string()).size() > 0)
+            MoveAside(".firstrun", "is left from an earlier install");
+        else
+            files.Remove(m_fileName);
+        Preferences::Get().DeleteAll();
+        Preferences::Get().Save();
+        files.WriteFileAtomic(m_fileName, {});
+    }
+    m_isInit = true;
+}
+
+void CustomStore::MoveAside(std::string_view suffix, std::string_view reason)
+{
+    FileSystem& files = FileSystem::Get();
+    std::string base = FileSystem::CleanName(m_fileName);
+    std::string aside = base + std::string(suffix);
+    for (int n = 1; n < MaxAsideCopies && files.Exists(aside); ++n)
+        aside = base + std::string(suffix) + "." + std::to_string(n);
+    bool moved = files.Rename(m_fileName, aside);
+    if (!moved)
+        files.Remove(m_fileName);
+    Log::Error(base + " " + std::string(reason) + "; " + (moved ? "moved aside to " + aside : std::string("could not be moved aside")) + ", the store starts empty");
+    files.WriteFileAtomic(m_fileName, {});
+}
+
+void CustomStore::SetInt(std::string_view key, std::int32_t value)
+{
+    SetString(key, std::to_string(value));
+}
+
+void CustomStore::SetLong(std::string_view key, std::int64_t value)
+{
+    SetString(key, std::to_string(value));
+}
+
+void CustomStore::SetString(std::string_view key, std::string_view value)
+{
+    // ordered_map keeps a replaced member in its place and appends a new one.
+    m_data[std::string(key)] = std::string(value);
+    Write();
+}
+
+std::int32_t CustomStore::GetInt(std::string_view key, std::int32_t def) const
+{
+    auto it = m_data.find(std::string(key));
+    return it == m_data.end() ? def : NumberText::ParseInt(it->second).value_or(def);
+}
+
+std::int64_t CustomStore::GetLong(std::string_view key, std::int64_t def) const
+{
+    auto it = m_data.find(std::string(key));
+    return it == m_data.end() ? def : NumberText::ParseLong(it->second).value_or(def);
+}
+
+std::string CustomStore::GetString(std::string_view key, std::string_view def) const
+{
+    auto it = m_data.find(std::string(key));
+    return it == m_data.end() ? std::string(def) : it->second;
+}
+
+bool CustomStore::HasKey(std::string_view key) const
+{
+    return m_data.find(std::string(key)) != m_data.end();
+}
+
+void CustomStore::DeleteKey(std::string_view key)
+{
+    m_data.erase(std::string(key));
+}
+
+void CustomStore::DeleteAll()
+{
+    m_data.clear();
+    FileSystem& files = FileSystem::Get();
+    if (files.Exists(m_fileName))
+        files.Remove(m_fileName);
+}
+
+void CustomStore::Unload()
+{
+    m_data.clear();
+    m_isInit = false;
+}
+
+void CustomStore::Write()
+{
+    std::string bytes = NrbfCodec::EncodeSaveData(StoreJson::Print(m_data));
+    if (!FileSystem::Get().WriteFileAtomic(m_fileName, bytes))
+        Log::Error(FileSystem::CleanName(m_fileName) + " could not be written; the previous file is kept");
+}
+
+}

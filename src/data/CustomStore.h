@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/StoreJson.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace chainly {
+
+// One key-value store of text values backed by one file in the data folder. The game has three,
+// the same code with different files: CustomPrefs (the player record), CustomNumberPrefs (counts
+// of large blocks by number type) and CustomPuzzlePrefs (the saved boards).
+//
+// The in-memory map is the truth; every Set… rewrites the whole file through the file seam's
+// atomic replace, so the file always holds the complete store of the last Set….
+class CustomStore {
+public:
+    explicit CustomStore(std::string fileName);
+    CustomStore(const CustomStore&) = delete;
+    CustomStore& operator=(const CustomStore&) = delete;
+
+    // The app's three stores; they live until the app quits.
+    static CustomStore& CustomPrefs();
+    static CustomStore& CustomNumberPrefs();
+    static CustomStore& CustomPuzzlePrefs();
+
+    // Whether this is the first game after install; asked by Init. Until the player record
+    // answers it, the preference "IsFirstGame" (absent counts as 1) is read directly.
+    static void SetFirstGameQuery(std::function<bool()> query);
+
+    // Loads the file once; a second call does nothing. A file that cannot be read is moved aside
+    // (e.g. "CustomPrefs.save.damaged"), logged, and the store starts empty.
+    void Init();
+    bool isInit() const { return m_isInit; }
+
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetLong(std::string_view key, std::int64_t value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // The stored text parsed strictly as a decimal integer; `def` when absent or not a number.
+    std::int32_t GetInt(std::string_view key, std::int32_t def) const;
+    std::int64_t GetLong(std::string_view key, std::int64_t def) const;
+    std::string GetString(std::string_view key, std::string_view def) const;
+    bool HasKey(std::string_view key) const;
+
+    // Removes the key from memory only; the file follows with the next Set… on this store.
+    void DeleteKey(std::string_view key);
+    // Empties the store and deletes its file.
+    void DeleteAll();
+
+    // The whole in-memory map (CustomNumberPrefs: every "NT{0}" count).
+    const StoreEntries& GetNumberType() const { return m_data; }
+
+    const std::string& fileName() const { return m_fileName; }
+    // Forgets what was loaded, as a restart of the app would.
+    void Unload();
+
+private:
+    void Write();
+    void MoveAside(std::string_view suffix, std::string_view reason);
+
+    std::string m_fileName;
+    StoreEntries m_data;
+    bool m_isInit { false };
+};
+
+}
