@@ -2,6 +2,7 @@
 
 #include "data/NrbfCodec.h"
 #include "platform/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ namespace {
 
     class DesktopFileSystemTest : public ::testing::Test {
     protected:
-        void SetUp() override
-        {
-            std::string pattern = (fs::temp_directory_path() / "chainly-fs-XXXXXX").string();
-            ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-            root = pattern;
-            folder = (root / "data" / "nested").string();
-        }
-        void TearDown() override { fs::remove_all(root); }
+        void SetUp() override { ASSERT_FALSE(root.empty()); }
 
         std::vector<std::string> Names() const
         {
@@ -38,8 +32,9 @@ namespace {
             return names;
         }
 
-        fs::path root;
-        std::string folder;
+        test::TempDir tempDir;
+        fs::path root { tempDir.Path() };
+        std::string folder { (root / "data" / "nested").string() };
         MemoryLog log;
         ScopedSeam<Log> logSeam { log };
     };
