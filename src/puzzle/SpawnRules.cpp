@@ -1,7 +1,6 @@
 #include "puzzle/SpawnRules.h"
 
 #include "platform/Random.h"
-#include "puzzle/BoardGeometry.h"
 
 #include <algorithm>
 
@@ -16,6 +15,14 @@ int SpawnRules::Draw(int nextStartPower)
 {
     int lo = Lowest(nextStartPower);
     return Random::Get().Range(lo, lo + RANGE);
+}
+
+BoardPowers SpawnRules::FreshBoard(int nextStartPower)
+{
+    BoardPowers board {};
+    for (int& power : board)
+        power = Draw(nextStartPower);
+    return board;
 }
 
 int SpawnRules::NextStartPowerFor(int bestPower)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "puzzle/BoardGeometry.h"
+
 namespace chainly {
 
 // The powers new blocks get: uniform over nextStartPower + 1 .. nextStartPower + 6, and the
@@ -15,6 +17,9 @@ public:
 
     // One draw through the Random seam: Range(lo, hi + 1).
     static int Draw(int nextStartPower);
+
+    // A whole new board: one draw per cell in cell-index order (a new game, or a restore with no save).
+    static BoardPowers FreshBoard(int nextStartPower);
 
     // max(0, b − 10 − k), k from the best power's band (0 below 12 up to 6 from 700).
     static int NextStartPowerFor(int bestPower);
