@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace chainly {
+
+// What the command line tells the game itself (the front end keeps its own options apart: window, script).
+struct AppOptions {
+    // The persistent data folder (stores, preferences, share.png).
+    std::string dataDir;
+    // The random source's seed, chosen at random when not given.
+    std::uint64_t seed { 0 };
+    bool seedGiven { false };
+    // Frames step by exactly 1/60 s (scripted runs and screenshots).
+    bool fixedStep { false };
+};
+
+}

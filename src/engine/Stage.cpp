@@ -1,0 +1,165 @@
+#include "engine/Stage.h"
+
+#include "engine/Canvas.h"
+#include "engine/InputField.h"
+#include "engine/Painter.h"
+
+#include <algorithm>
+
+namespace chainly {
+
+namespace {
+
+std::unique_ptr<View> MakeRoot()
+{
+    auto root = std::make_unique<View>("Root");
+    root->SetSize({ Canvas::WIDTH, Canvas::HEIGHT });
+    return root;
+}
+
+}
+
+Stage::Stage()
+    : m_root(MakeRoot())
+    , m_touches(*m_root)
+{
+    m_root->m_stage = this;
+}
+
+Stage::~Stage()
+{
+    m_tweens.KillAll();
+    m_clock.CancelAll();
+    m_hooks.clear();
+    m_root.reset();
+    View::CollectDestroyed();
+}
+
+void Stage::QueuePointerDown(Vec2 canvas)
+{
+    m_input.emplace_back(PointerInput { PointerInput::Kind::Down, canvas });
+}
+
+void Stage::QueuePointerMove(Vec2 canvas)
+{
+    // Several moves in one frame: only the last position matters for routing... except that enter events on
+    // the way would be lost. Keep them all; a frame rarely has more than a handful.
+    m_input.emplace_back(PointerInput { PointerInput::Kind::Move, canvas });
+}
+
+void Stage::QueuePointerUp(Vec2 canvas)
+{
+    m_input.emplace_back(PointerInput { PointerInput::Kind::Up, canvas });
+}
+
+void Stage::QueueKey(Key key)
+{
+    m_input.emplace_back(key);
+}
+
+void Stage::QueueText(std::string utf8)
+{
+    m_input.emplace_back(TextInput { std::move(utf8) });
+}
+
+void Stage::ProcessInput()
+{
+    auto input = std::move(m_input);
+    m_input.clear();
+    for (auto& item : input) {
+        if (auto* p = std::get_if<PointerInput>(&item)) {
+            switch (p->kind) {
+            case PointerInput::Kind::Down:
+                // A press elsewhere takes the focus from a text field (a press on it gives it back).
+                if (FocusedField() && m_touches.TargetAt(p->position) != FocusedField())
+                    SetFocus(nullptr);
+                m_touches.Press(p->position);
+                break;
+            case PointerInput::Kind::Move: m_touches.Move(p->position); break;
+            case PointerInput::Kind::Up: m_touches.Release(p->position); break;
+            }
+        } else if (auto* k = std::get_if<Key>(&item)) {
+            HandleKey(*k);
+        } else if (auto* t = std::get_if<TextInput>(&item)) {
+            if (InputField* field = FocusedField())
+                field->InsertText(t->text);
+        }
+    }
+}
+
+void Stage::HandleKey(Key key)
+{
+    InputField* field = FocusedField();
+    if (key == Key::Back) {
+        if (field) {
+            SetFocus(nullptr);
+            return;
+        }
+        if (onBackKey)
+            onBackKey();
+        return;
+    }
+    if (field)
+        field->KeyPressed(key);
+}
+
+void Stage::Frame(double realSeconds)
+{
+    ProcessInput();
+    RunHooks(FramePhase::AfterInput);
+    m_clock.Step(realSeconds);
+    m_tweens.Update(m_clock.DeltaTime(), m_clock.RealDeltaTime());
+    RunHooks(FramePhase::AfterClock);
+    RunHooks(FramePhase::BeforeDraw);
+    View::CollectDestroyed();
+}
+
+void Stage::Draw(Painter& painter) const
+{
+    painter.PushTransform(Canvas::FromLayoutTransform());
+    m_root->PaintTree(painter, 1.0f);
+    painter.PopTransform();
+}
+
+CallHandle Stage::AddFrameHook(FramePhase phase, std::function<void()> hook)
+{
+    auto state = std::make_shared<CallHandle::State>();
+    m_hooks.push_back({ phase, m_nextHookOrder++, std::move(hook), state });
+    return CallHandle(state);
+}
+
+void Stage::RunHooks(FramePhase phase)
+{
+    std::uint64_t limit = m_nextHookOrder;
+    for (std::size_t i = 0; i < m_hooks.size(); ++i) {
+        if (m_hooks[i].phase != phase || m_hooks[i].order >= limit || m_hooks[i].state->cancelled)
+            continue;
+        auto run = m_hooks[i].run; // the hook may add hooks and move the vector
+        run();
+    }
+    std::erase_if(m_hooks, [](const Hook& h) { return h.state->cancelled; });
+}
+
+InputField* Stage::FocusedField() const
+{
+    auto* field = m_focus.As<InputField>();
+    if (!field || field->Root() != m_root.get() || !field->IsVisibleInTree())
+        return nullptr;
+    return field;
+}
+
+void Stage::SetFocus(InputField* field)
+{
+    InputField* before = FocusedField();
+    if (before == field)
+        return;
+    m_focus = field ? field->WeakRef() : ViewRef {};
+    if (before)
+        before->FocusChanged(false);
+    if (field)
+        field->FocusChanged(true);
+    if (onTextInputActive && (before != nullptr) != (field != nullptr))
+        onTextInputActive(field != nullptr);
+}
+
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/CallHandle.h"
+#include "engine/Color.h"
+#include "engine/FrameClock.h"
+#include "engine/FramePhase.h"
+#include "engine/Key.h"
+#include "engine/TextMetrics.h"
+#include "engine/TouchRouter.h"
+#include "engine/TweenManager.h"
+#include "engine/View.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace chainly {
+
+class InputField;
+class Painter;
+
+// The running scene: the root view (the whole 720 x 1280 canvas, its local space the layout space), the frame
+// clock, the tweens and the touch router, and the per-frame order that ties them together.
+//
+// Front ends queue input as it arrives and call Frame once per displayed frame, then Draw:
+//   1. queued input: touches to views, keys to the focused field or onBackKey
+//   2. AfterInput hooks
+//   3. the clock: delayed calls (game and real time), then tweens
+//   4. AfterClock hooks, 5. BeforeDraw hooks
+//   6. views destroyed during the frame are freed
+class Stage {
+public:
+    Stage();
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    View& Root() { return *m_root; }
+    const View& Root() const { return *m_root; }
+    FrameClock& Clock() { return m_clock; }
+    TweenManager& Tweens() { return m_tweens; }
+    TouchRouter& Touches() { return m_touches; }
+
+    // Measurement for layout code; the front end installs its fonts' metrics (not owned).
+    const TextMetrics& Metrics() const { return m_metrics ? *m_metrics : m_approxMetrics; }
+    void SetTextMetrics(const TextMetrics* metrics) { m_metrics = metrics; }
+
+    // Colour behind everything (the letterbox bars too).
+    Color ClearColor() const { return m_clearColor; }
+    void SetClearColor(Color color) { m_clearColor = color; }
+
+    // Input in canvas coordinates, handled at the start of the next frame (or by ProcessInput).
+    void QueuePointerDown(Vec2 canvas);
+    void QueuePointerMove(Vec2 canvas);
+    void QueuePointerUp(Vec2 canvas);
+    void QueueKey(Key key);
+    void QueueText(std::string utf8);
+    void ProcessInput();
+
+    // One frame of `realSeconds` (see the order above).
+    void Frame(double realSeconds);
+    // Paints the tree under the painter's base transform (layout space to device space).
+    void Draw(Painter& painter) const;
+
+    CallHandle AddFrameHook(FramePhase phase, std::function<void()> hook);
+
+    // The back key when no text field is focused (the focused field loses focus first, like a phone's keyboard).
+    std::function<void()> onBackKey;
+
+    InputField* FocusedField() const;
+    void SetFocus(InputField* field);
+    // Tells the front end to start or stop text input (an on-screen keyboard on a phone).
+    std::function<void(bool)> onTextInputActive;
+
+private:
+    struct PointerInput {
+        enum class Kind { Down, Move, Up } kind;
+        Vec2 position;
+    };
+    struct TextInput {
+        std::string text;
+    };
+    using Input = std::variant<PointerInput, Key, TextInput>;
+    struct Hook {
+        FramePhase phase;
+        std::uint64_t order;
+        std::function<void()> run;
+        std::shared_ptr<CallHandle::State> state;
+    };
+    void RunHooks(FramePhase phase);
+    void HandleKey(Key key);
+
+    std::unique_ptr<View> m_root;
+    FrameClock m_clock;
+    TweenManager m_tweens;
+    TouchRouter m_touches;
+    ApproxTextMetrics m_approxMetrics;
+    const TextMetrics* m_metrics { nullptr };
+    Color m_clearColor { Color::Hex(0x101820) };
+    std::vector<Input> m_input;
+    std::vector<Hook> m_hooks;
+    std::uint64_t m_nextHookOrder { 0 };
+    ViewRef m_focus;
+};
+
+}
