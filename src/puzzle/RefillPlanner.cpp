@@ -61,7 +61,8 @@ std::optional<RefillPlan> RefillPlanner::Plan(const RefillRequest& request)
     std::array<bool, G::CELL_COUNT> empty = request.emptied;
     std::vector<int> stack = request.stackBlock;
 
-    // Numbering: one stacked block per empty cell, most recently pushed first.
+    // Numbering: one stacked block per empty cell, most recently pushed first. The stacked blocks are
+    // emptied cells themselves, so the stack always runs out before the empty cells do.
     for (int column = 0; column < G::COLUMNS; ++column) {
         for (int row = 0; row < G::ROWS; ++row) {
             if (!empty[At(G::CellIndex(column, row))] || stack.empty())
@@ -76,7 +77,6 @@ std::optional<RefillPlan> RefillPlanner::Plan(const RefillRequest& request)
             plan.wait = NUMBERING_WAIT;
         }
     }
-    plan.stackLeft = stack;
 
     for (int cell = 0; cell < G::CELL_COUNT; ++cell)
         plan.blockAt[At(cell)] = empty[At(cell)] ? -1 : cell;

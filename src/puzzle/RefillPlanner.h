@@ -46,7 +46,6 @@ struct RefillPlan {
     std::vector<NumberedBlock> numbered; // in pop order
     std::vector<BlockMove> falls;        // columns 0..4, rows 1..7 upwards; `block` is also the cell it leaves
     std::vector<BlockMove> entries;      // columns 0..4, each in listTopBlock order, from the entry point
-    std::vector<int> stackLeft;          // still on the stack afterwards (more blocks than empty cells)
     // After the change: the name of the block on each cell, and the board array (saveData).
     std::array<int, BoardGeometry::CELL_COUNT> blockAt {};
     BoardPowers powers {};

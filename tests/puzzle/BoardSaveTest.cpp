@@ -78,6 +78,7 @@ TEST(BoardSave, DamagedTextsGiveNoBoard)
         BoardTextWith(5, "{}"),
         "[" + std::string(5000, ' ') + "]",
         std::string(100000, '['),
+        std::string(2000, '[') + std::string(2000, ']'), // deeply nested yet short enough to be read
     };
     for (const std::string& text : damaged) {
         EXPECT_EQ(BoardSave::Read(text).status, BoardSave::Status::Damaged) << text.substr(0, 60);
