@@ -1,0 +1,316 @@
+#include "data/GameData.h"
+
+#include "data/CustomStore.h"
+#include "data/NumberText.h"
+#include "net/NetworkHelper.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chainly {
+
+namespace {
+
+    constexpr std::string_view ZeroMissions { "[0,0,0,0,0,0,0,0]" };
+    constexpr std::string_view ZeroGoals { "[0,0,0]" };
+
+    // Seconds since 2015-01-01 00:00:00 UTC, the clock of every stored time.
+    std::int64_t NowTime()
+    {
+        constexpr std::int64_t epoch2015 { 1420070400 };
+        return Clock::Get().UnixSeconds() - epoch2015;
+    }
+
+    std::string Printed(const nlohmann::json& value)
+    {
+        // Texts that are not UTF-8 are replaced rather than thrown: a write never fails on content.
+        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+    // Mission code indexes these arrays; a stored value that is not an array (a damaged text, or
+    // one restored from the server) reads as the default, and a short one is padded with zeros.
+    nlohmann::json AsArrayLike(nlohmann::json value, std::string_view def)
+    {
+        nlohmann::json fallback = nlohmann::json::parse(def);
+        if (!value.is_array())
+            return fallback;
+        while (value.size() < fallback.size())
+            value.push_back(0);
+        return value;
+    }
+
+    void SavePreferences() { Preferences::Get().Save(); }
+
+}
+
+GameData::GameData(CustomStore& customPrefs, CustomStore& customNumberPrefs, CustomStore& customPuzzlePrefs, NetworkHelper& network)
+    : m_prefs(customPrefs)
+    , m_numberPrefs(customNumberPrefs)
+    , m_puzzlePrefs(customPuzzlePrefs)
+    , m_network(network)
+{
+}
+
+GameData& GameData::Instance()
+{
+    static GameData data(CustomStore::CustomPrefs(), CustomStore::CustomNumberPrefs(), CustomStore::CustomPuzzlePrefs(), NetworkHelper::Instance());
+    static const bool asked = [] {
+        CustomStore::SetFirstGameQuery([] { return GameData::Instance().IsFirstGame(); });
+        return true;
+    }();
+    (void)asked;
+    return data;
+}
+
+// Encodings -------------------------------------------------------------------------------
+
+bool GameData::GetFlag(std::string_view key, bool def) const
+{
+    return m_prefs.GetInt(key, def ? 1 : 0) == 1;
+}
+
+void GameData::SetFlag(std::string_view key, bool value, bool report)
+{
+    m_prefs.SetInt(key, value ? 1 : 0);
+    if (report)
+        m_network.SetUserData(key, value ? "1" : "0");
+}
+
+nlohmann::json GameData::GetJson(const CustomStore& store, std::string_view key, std::string_view def) const
+{
+    std::string text = store.GetString(key, def);
+    if (text.empty())
+        return nullptr;
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
+        Log::Error("Stored " + std::string(key) + " is not JSON; read as its default");
+        return def.empty() ? nlohmann::json() : nlohmann::json::parse(def);
+    }
+    return value;
+}
+
+void GameData::SetJson(CustomStore& store, std::string_view key, const nlohmann::json& value, bool report)
+{
+    std::string text = Printed(value);
+    store.SetString(key, text);
+    if (report)
+        m_network.SetUserData(key, text);
+}
+
+double GameData::GetDouble(std::string_view key) const
+{
+    return NumberText::LenientDouble(m_prefs.GetString(key, "0"));
+}
+
+void GameData::SetDouble(std::string_view key, double value)
+{
+    m_prefs.SetString(key, NumberText::FormatDouble(value));
+}
+
+// CustomPrefs -----------------------------------------------------------------------------
+
+bool GameData::IsReviewed() const { return GetFlag("IsReviewed", false); }
+void GameData::SetIsReviewed(bool value) { SetFlag("IsReviewed", value, true); }
+bool GameData::IsDoneTutorial() const { return GetFlag("IsDoneTutorial", false); }
+void GameData::SetIsDoneTutorial(bool value) { SetFlag("IsDoneTutorial", value, true); }
+int GameData::DragCount() const { return m_prefs.GetInt("DragCount", 0); }
+void GameData::SetDragCount(int value) { m_prefs.SetInt("DragCount", value); }
+int GameData::TotalDragCount() const { return m_prefs.GetInt("TotalDragCount", 0); }
+void GameData::SetTotalDragCount(int value) { m_prefs.SetInt("TotalDragCount", value); }
+bool GameData::IsBgmOn() const { return GetFlag("IsBgmOn", true); }
+void GameData::SetIsBgmOn(bool value) { SetFlag("IsBgmOn", value, true); }
+bool GameData::IsFxOn() const { return GetFlag("IsFxOn", true); }
+void GameData::SetIsFxOn(bool value) { SetFlag("IsFxOn", value, true); }
+bool GameData::IsVibrationOn() const { return GetFlag("IsVibrationOn", true); }
+void GameData::SetIsVibrationOn(bool value) { SetFlag("IsVibrationOn", value, true); }
+bool GameData::IsNotificationOn() const { return GetFlag("isNotificationOn", false); }
+void GameData::SetIsNotificationOn(bool value) { SetFlag("isNotificationOn", value, true); }
+
+std::int64_t GameData::DailyBonusTime() const { return NumberText::LenientLong(m_prefs.GetString("DailyBonusTime", "0")); }
+void GameData::SetDailyBonusTime(std::int64_t value)
+{
+    std::string text = std::to_string(value);
+    m_prefs.SetString("DailyBonusTime", text);
+    m_network.SetUserData("DailyBonusTime", text);
+}
+
+int GameData::DailyBonusCount() const { return NumberText::LenientInt(m_prefs.GetString("DailyBonusCount", "0")); }
+void GameData::SetDailyBonusCount(int value)
+{
+    std::string text = std::to_string(value);
+    m_prefs.SetString("DailyBonusCount", text);
+    m_network.SetUserData("DailyBonusCount", text);
+}
+
+int GameData::CoinCount() const { return NumberText::LenientInt(m_prefs.GetString("CoinCount", "0")); }
+void GameData::SetCoinCount(int value) { m_prefs.SetString("CoinCount", std::to_string(std::max(value, 0))); }
+int GameData::GetCoin() const { return NumberText::LenientInt(m_prefs.GetString("GetCoin", "0")); }
+void GameData::SetGetCoin(int value)
+{
+    m_prefs.SetString("GetCoin", std::to_string(std::max(value, 0)));
+    m_network.SetUserCoinData();
+}
+int GameData::UseCoin() const { return NumberText::LenientInt(m_prefs.GetString("UseCoin", "0")); }
+void GameData::SetUseCoin(int value)
+{
+    m_prefs.SetString("UseCoin", std::to_string(std::max(value, 0)));
+    m_network.SetUserCoinData();
+}
+
+nlohmann::json GameData::MissionData() const { return AsArrayLike(GetJson(m_prefs, "MissionData", ZeroMissions), ZeroMissions); }
+void GameData::SetMissionData(const nlohmann::json& value)
+{
+    std::string text = Printed(value);
+    m_prefs.SetString("MissionData", text);
+    std::int64_t now = NowTime();
+    if (checkMissionDataTime < now) {
+        checkMissionDataTime = now + missionReportInterval;
+        m_network.SetUserData("MissionData", text);
+    }
+}
+nlohmann::json GameData::MissionComplete() const { return AsArrayLike(GetJson(m_prefs, "MissionComplete", ZeroMissions), ZeroMissions); }
+void GameData::SetMissionComplete(const nlohmann::json& value) { SetJson(m_prefs, "MissionComplete", value, true); }
+nlohmann::json GameData::MissionGoal() const { return AsArrayLike(GetJson(m_prefs, "MissionGoal", ZeroGoals), ZeroGoals); }
+void GameData::SetMissionGoal(const nlohmann::json& value) { SetJson(m_prefs, "MissionGoal", value, true); }
+
+int GameData::BestPowerRecord() const { return m_prefs.GetInt("BestPowerRecord", 1); }
+void GameData::SetBestPowerRecord(int value) { m_prefs.SetInt("BestPowerRecord", std::min(value, maxPower)); }
+int GameData::CurrentBestPower() const { return m_prefs.GetInt("CurrentBestPower", 1); }
+void GameData::SetCurrentBestPower(int value) { m_prefs.SetInt("CurrentBestPower", std::min(value, maxPower)); }
+
+double GameData::seasonScore() const { return GetDouble("seasonScore"); }
+void GameData::SetSeasonScore(double value) { SetDouble("seasonScore", value); }
+double GameData::BestScoreRecord() const { return GetDouble("BestScoreRecord"); }
+void GameData::SetBestScoreRecord(double value) { SetDouble("BestScoreRecord", value); }
+double GameData::CurrentScore() const { return GetDouble("CurrentScore"); }
+void GameData::SetCurrentScore(double value) { SetDouble("CurrentScore", value); }
+double GameData::PreCurrentScore() const { return GetDouble("PreCurrentScore"); }
+void GameData::SetPreCurrentScore(double value) { SetDouble("PreCurrentScore", value); }
+
+int GameData::NextStartPower() const { return m_prefs.GetInt("NextStartPower", 0); }
+void GameData::SetNextStartPower(int value) { m_prefs.SetInt("NextStartPower", value); }
+int GameData::PreNextStartPower() const { return m_prefs.GetInt("PreNextStartPower", 0); }
+void GameData::SetPreNextStartPower(int value) { m_prefs.SetInt("PreNextStartPower", value); }
+
+std::string GameData::UserName() const { return m_prefs.GetString("UserName", "GUEST"); }
+void GameData::SetUserName(std::string_view value) { m_prefs.SetString("UserName", value); }
+int GameData::UserAvatarIndex() const { return m_prefs.GetInt("UserAvatarIndex", 0); }
+void GameData::SetUserAvatarIndex(int value) { m_prefs.SetInt("UserAvatarIndex", value); }
+
+// CustomPuzzlePrefs -----------------------------------------------------------------------
+
+nlohmann::json GameData::PuzzleData() const { return GetJson(m_puzzlePrefs, "PuzzleData", ""); }
+void GameData::SetPuzzleData(const nlohmann::json& value) { SetJson(m_puzzlePrefs, "PuzzleData", value, false); }
+nlohmann::json GameData::PrePuzzleData() const { return GetJson(m_puzzlePrefs, "PrePuzzleData", ""); }
+void GameData::SetPrePuzzleData(const nlohmann::json& value) { SetJson(m_puzzlePrefs, "PrePuzzleData", value, false); }
+
+// CustomNumberPrefs -----------------------------------------------------------------------
+
+int GameData::GetNumTypeCount(int type) const { return m_numberPrefs.GetInt(NumberTypeKey(type), 0); }
+
+void GameData::SetNumTypeCount(int type, int count)
+{
+    std::string key = NumberTypeKey(type);
+    m_numberPrefs.SetInt(key, count);
+    m_network.SetNumberCount(key, std::to_string(count));
+}
+
+std::optional<int> GameData::NumberType(int power)
+{
+    if (power < 1)
+        return std::nullopt;
+    int type = static_cast<int>(std::floor(power * std::log10(2.0) / 3.0)) - 1;
+    if (type < 0)
+        return std::nullopt;
+    return type;
+}
+
+// Platform preferences --------------------------------------------------------------------
+
+bool GameData::IsFirstGame() const { return Preferences::Get().GetInt("IsFirstGame", 1) == 1; }
+void GameData::SetIsFirstGame(bool value)
+{
+    Preferences::Get().SetInt("IsFirstGame", value ? 1 : 0);
+    SavePreferences();
+}
+
+std::string GameData::CurrentLanguage() const { return Preferences::Get().GetString("CurrentLanguage", ""); }
+void GameData::SetCurrentLanguage(std::string_view value)
+{
+    Preferences::Get().SetString("CurrentLanguage", value);
+    SavePreferences();
+}
+std::string GameData::PushToken() const { return Preferences::Get().GetString("PushToken", ""); }
+void GameData::SetPushToken(std::string_view value)
+{
+    Preferences::Get().SetString("PushToken", value);
+    SavePreferences();
+}
+std::string GameData::SupportId() const { return Preferences::Get().GetString("SupportId", ""); }
+void GameData::SetSupportId(std::string_view value)
+{
+    Preferences::Get().SetString("SupportId", value);
+    SavePreferences();
+}
+std::string GameData::UniqueId() const { return Preferences::Get().GetString("UniqueId", "0"); }
+void GameData::SetUniqueId(std::string_view value)
+{
+    Preferences::Get().SetString("UniqueId", value);
+    SavePreferences();
+}
+
+bool GameData::IsAcceptedStipulationEU() const
+{
+    return !IsLocaleEU() || Preferences::Get().GetInt("StipulationAllowedEU", 0) == 1;
+}
+
+void GameData::SetIsAcceptedStipulationEU(bool value)
+{
+    Preferences::Get().SetInt("StipulationAllowedEU", value ? 1 : 0);
+    SavePreferences();
+}
+
+bool GameData::IsLocaleEU() const
+{
+    if (countryCode)
+        return IsEUCountry(countryCode());
+    return Device::IsInstalled() && IsEUCountry(Device::Get().CountryCode());
+}
+
+bool GameData::IsEUCountry(std::string_view code)
+{
+    static constexpr std::string_view list[] = { "GR", "NL", "DK", "DE", "LV", "RO", "LU", "LT", "MT", "BE", "BG", "SE", "ES", "SK",
+        "SI", "IE", "EE", "GB", "AT", "IT", "CZ", "HR", "CY", "PT", "PL", "FR", "FI", "HU" };
+    std::string upper(code);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return std::find(std::begin(list), std::end(list), upper) != std::end(list);
+}
+
+// In memory -------------------------------------------------------------------------------
+
+void GameData::SetMailCount(int value)
+{
+    m_mailCount = value;
+    if (showMailNotice)
+        showMailNotice();
+}
+
+void GameData::ResetMemory()
+{
+    m_mailCount = 0;
+    IsEnabledCouponPanel = false;
+    listSeasonUserData.clear();
+    isSaveData = false;
+    checkMissionDataTime = 0;
+    MaxStage = 0;
+    showMailNotice = nullptr;
+}
+
+}
