@@ -1,0 +1,97 @@
+#include "app/BgmManager.h"
+
+#include "platform/Audio.h"
+
+#include <algorithm>
+
+namespace chainly {
+
+BgmManager& BgmManager::Instance()
+{
+    static BgmManager instance;
+    return instance;
+}
+
+void BgmManager::SetSettings(const SoundSettings* settings)
+{
+    m_settings = settings ? settings : &m_defaults;
+    m_lastBgmOn = m_settings->IsBgmOn();
+}
+
+void BgmManager::PlayBgm(const SoundClip* clip)
+{
+    if (!clip)
+        return;
+    m_wanted = clip;
+    if (!m_settings->IsBgmOn())
+        return;
+    Start(clip);
+}
+
+void BgmManager::Start(const SoundClip* clip)
+{
+    m_playing = clip;
+    m_paused = false;
+    if (Audio::IsInstalled() && clip->id >= 0)
+        Audio::Get().PlayMusic(clip->id);
+    ApplyVolume();
+    FadeTo(MUSIC_VOLUME);
+}
+
+void BgmManager::StopBgm()
+{
+    m_wanted = nullptr;
+    FadeTo(0.0f);
+}
+
+void BgmManager::PauseBgm()
+{
+    if (!m_playing || m_paused)
+        return;
+    m_paused = true;
+    if (Audio::IsInstalled())
+        Audio::Get().PauseMusic();
+}
+
+void BgmManager::ResumeBgm()
+{
+    if (!m_playing || !m_paused)
+        return;
+    m_paused = false;
+    if (Audio::IsInstalled())
+        Audio::Get().ResumeMusic();
+}
+
+void BgmManager::FadeTo(float target)
+{
+    m_fadeFrom = m_volume;
+    m_fadeTo = target;
+    m_fadeElapsed = 0.0;
+}
+
+void BgmManager::ApplyVolume()
+{
+    if (Audio::IsInstalled())
+        Audio::Get().SetMusicVolume(m_volume);
+}
+
+void BgmManager::Update(double deltaSeconds)
+{
+    const bool on = m_settings->IsBgmOn();
+    if (on != m_lastBgmOn) {
+        m_lastBgmOn = on;
+        if (!on)
+            FadeTo(0.0f);
+        else if (m_wanted)
+            Start(m_wanted);
+    }
+
+    if (m_fadeElapsed >= FADE_SECONDS)
+        return;
+    m_fadeElapsed = std::min(FADE_SECONDS, m_fadeElapsed + deltaSeconds);
+    const double t = m_fadeElapsed / FADE_SECONDS;
+    m_volume = static_cast<float>(m_fadeFrom + (m_fadeTo - m_fadeFrom) * t);
+    ApplyVolume();
+}
+
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/SoundSynth.h"
+
+#include <vector>
+
+namespace chainly {
+
+// The game's two music loops, written as chord progressions with arpeggio, bass and melody
+// parts and rendered seamlessly: whatever rings past the end continues at the start.
+class MusicScore {
+public:
+    struct Note {
+        double beat;   // from the start of the bar
+        int midi;
+        double beats;  // length
+    };
+    struct Bar {
+        std::vector<int> chord;   // MIDI notes of the pad, lowest first
+        std::vector<Note> melody; // may be empty
+    };
+    struct Track {
+        double bpm { 80.0 };
+        int beatsPerBar { 4 };
+        std::vector<Bar> bars;
+        std::vector<int> arpeggio; // chord-tone indices, one per eighth note
+        double padGain { 0.12 };
+        double arpeggioGain { 0.2 };
+        double bassGain { 0.32 };
+        double melodyGain { 0.2 };
+    };
+
+    // Calm loop for the main panel.
+    static const Track& Main();
+    // Lighter, a little quicker loop under play; no melody, so the link notes stay in front.
+    static const Track& Game();
+
+    static double LengthSeconds(const Track& track);
+    static SoundSynth::Buffer Render(const Track& track, float peak = 0.8f);
+};
+
+}
