@@ -94,4 +94,13 @@ void BgmManager::Update(double deltaSeconds)
     ApplyVolume();
 }
 
+void BgmManager::Reset()
+{
+    m_volume = 0.0f;
+    m_fadeElapsed = FADE_SECONDS;
+    ApplyVolume();
+    m_wanted = m_playing = m_bgm1 = m_bgm2 = nullptr;
+    m_paused = false;
+}
+
 }

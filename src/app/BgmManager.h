@@ -29,6 +29,8 @@ public:
     void ResumeBgm();
 
     void Update(double deltaSeconds);
+    // Silences the music and forgets every clip (their owner is going away).
+    void Reset();
 
     float volume() const { return m_volume; }
     const SoundClip* playing() const { return m_playing; }

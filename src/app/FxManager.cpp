@@ -1,6 +1,7 @@
 #include "app/FxManager.h"
 
 #include "platform/Audio.h"
+#include "puzzle/LinkNotes.h"
 
 #include <algorithm>
 
@@ -45,25 +46,11 @@ void FxManager::PlayFx(const SoundClip* clip, float volume, float delay, float p
     m_players.push_back(std::move(player));
 }
 
-int FxManager::NextLinkNote(int dragCount, int noteCount)
-{
-    const int next = dragCount + 1;
-    return next >= noteCount || next < 0 ? 0 : next;
-}
-
 void FxManager::PlayNextLinkNote(int& dragCount)
 {
-    dragCount = NextLinkNote(dragCount, static_cast<int>(linkBlockSound.size()));
+    dragCount = LinkNotes::Next(dragCount, static_cast<int>(linkBlockSound.size()));
     if (dragCount < static_cast<int>(linkBlockSound.size()))
         PlayFx(linkBlockSound[dragCount], 1.0f, 0.0f, 1.0f);
-}
-
-std::array<int, 3> FxManager::MergeChord(int dragCount, int noteCount)
-{
-    const int d = dragCount >= noteCount || dragCount < 0 ? 0 : dragCount;
-    const int e = d + 2 < noteCount ? d + 2 : 0;
-    const int f = e + 2 < noteCount ? e + 2 : 0;
-    return { d, e, f };
 }
 
 void FxManager::PlayMergeChord(int dragCount)
@@ -71,7 +58,7 @@ void FxManager::PlayMergeChord(int dragCount)
     const int count = static_cast<int>(linkBlockSound.size());
     if (count == 0)
         return;
-    for (int note : MergeChord(dragCount, count))
+    for (int note : LinkNotes::Chord(dragCount, count))
         PlayFx(linkBlockSound[note], 1.0f, 0.0f, 1.0f);
 }
 
@@ -108,6 +95,13 @@ void FxManager::Update(double deltaSeconds)
             m_playingClip.erase(it);
         return true;
     });
+}
+
+void FxManager::StopAll()
+{
+    m_players.clear(); // each player stops its own voice
+    m_sameTimeClip.clear();
+    m_playingClip.clear();
 }
 
 }

@@ -5,7 +5,6 @@
 #include "app/SoundSettings.h"
 #include "platform/Haptics.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -35,19 +34,19 @@ public:
     void PlayClick() { PlayFx(clickButton, 1.0f, 0.0f, 1.0f); }
     void ClearSameTimeClips() { m_sameTimeClip.clear(); }
 
-    // The link gesture's next note: dragCount steps on (wrapping past the last note) and that
-    // note plays. dragCount is the game's counter; -1 at the start of a game gives note 0.
+    // The link gesture's next note (LinkNotes::Next): dragCount steps on, wrapping past the
+    // last note, and that note plays. -1 at the start of a game gives note 0.
     void PlayNextLinkNote(int& dragCount);
-    static int NextLinkNote(int dragCount, int noteCount);
-    // The merge chord for the current dragCount: three notes two steps apart, wrapping to 0.
+    // The merge chord for the current dragCount (LinkNotes::Chord), three notes at once.
     void PlayMergeChord(int dragCount);
-    static std::array<int, 3> MergeChord(int dragCount, int noteCount);
 
     // Haptic taps, only while vibration is on.
     void LightImpact();
     void MediumImpact();
 
     void Update(double deltaSeconds);
+    // Silences every player and forgets the guards (the clips' owner is going away, or the app).
+    void StopAll();
 
     bool IsInSameTime(const SoundClip* clip) const;
     std::size_t PlayerCount() const { return m_players.size(); }

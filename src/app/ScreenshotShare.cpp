@@ -1,6 +1,8 @@
 #include "app/ScreenshotShare.h"
 
 #include "app/LmNative.h"
+#include "engine/FrameClock.h"
+#include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/ScreenCapture.h"
 
@@ -11,6 +13,28 @@ ScreenshotShare::ScreenshotShare(std::string downLink, FrameEndWaiter waitFrameE
     , m_waitFrameEnd(std::move(waitFrameEnd))
     , m_writeFile(std::move(writeFile))
 {
+}
+
+ScreenshotShare::ScreenshotShare(std::string downLink, FrameClock& clock)
+    : ScreenshotShare(std::move(downLink), NextFrameOf(clock), &ScreenshotShare::WriteToDataFolder)
+{
+}
+
+ScreenshotShare::FrameEndWaiter ScreenshotShare::NextFrameOf(FrameClock& clock)
+{
+    return [&clock](std::function<void()> action) { clock.CallLater(0.0, std::move(action), TimeKind::Real); };
+}
+
+std::optional<std::string> ScreenshotShare::WriteToDataFolder(const std::string& fileName,
+    const std::vector<std::uint8_t>& bytes)
+{
+    if (!FileSystem::IsInstalled())
+        return std::nullopt;
+    auto& files = FileSystem::Get();
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!files.WriteFileAtomic(fileName, data))
+        return std::nullopt;
+    return files.DataFolder() + "/" + fileName;
 }
 
 bool ScreenshotShare::Share()

@@ -9,6 +9,8 @@
 
 namespace chainly {
 
+class FrameClock;
+
 // The share button of the share, game-over and high-block popups: once the frame with the
 // popup has been drawn, capture the screen, write it to "share.png" in the persistent data
 // folder and hand it to the share sheet with the download link. A tap while a share is
@@ -24,12 +26,20 @@ public:
     static constexpr const char* FILE_NAME { "share.png" };
 
     ScreenshotShare(std::string downLink, FrameEndWaiter waitFrameEnd, DataFileWriter writeFile);
+    // The game's own: waits on the stage clock, writes through the FileSystem seam.
+    ScreenshotShare(std::string downLink, FrameClock& clock);
     ScreenshotShare(const ScreenshotShare&) = delete;
     ScreenshotShare& operator=(const ScreenshotShare&) = delete;
 
     // True when a share was started; false when one is already under way.
     bool Share();
     bool isProcessing() const { return m_isProcessing; }
+
+    // A call on the clock's next step runs after this frame has been drawn and presented.
+    static FrameEndWaiter NextFrameOf(FrameClock& clock);
+    // Replaces the file in the persistent data folder through the FileSystem seam.
+    static std::optional<std::string> WriteToDataFolder(const std::string& fileName,
+        const std::vector<std::uint8_t>& bytes);
 
     // "Down Link : {0}" with the download link.
     static std::string ShareText(const std::string& downLink) { return "Down Link : " + downLink; }

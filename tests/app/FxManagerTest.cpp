@@ -216,38 +216,49 @@ TEST_F(FxManagerTest, LinkNotesClimbWithEveryStepAndWrap)
     EXPECT_EQ(Played(), (std::vector<int> { 100, 101, 102, 103, 104, 105 }));
     EXPECT_EQ(dragCount, 5);
 
-    struct Case {
-        int dragCount, noteCount, next;
-    };
-    const Case cases[] = {
-        { -1, 12, 0 }, { 0, 12, 1 }, { 10, 12, 11 }, { 11, 12, 0 }, { 40, 12, 0 }, { -7, 12, 0 }, { 0, 1, 0 }, { 3, 0, 0 },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FxManager::NextLinkNote(c.dragCount, c.noteCount), c.next) << c.dragCount << " of " << c.noteCount;
+    // A long chain runs off the top of the scale and starts again at the lowest note.
+    audio.effects.clear();
+    for (int step = 0; step < 8; ++step) {
+        fx.PlayNextLinkNote(dragCount);
+        fx.Update(0.2);
+    }
+    EXPECT_EQ(Played(), (std::vector<int> { 106, 107, 108, 109, 110, 111, 100, 101 }));
+
+    // A counter left out of range by an earlier, longer scale starts over too.
+    audio.effects.clear();
+    dragCount = 40;
+    fx.PlayNextLinkNote(dragCount);
+    EXPECT_EQ(dragCount, 0);
+    EXPECT_EQ(Played(), (std::vector<int> { 100 }));
 }
 
-TEST_F(FxManagerTest, MergeChordStacksNotesTwoStepsApart)
+TEST_F(FxManagerTest, MergeChordPlaysThreeNotesTogether)
 {
     struct Case {
-        int dragCount, noteCount;
-        std::array<int, 3> chord;
+        int dragCount;
+        std::vector<int> notes;
     };
     const Case cases[] = {
-        { 0, 12, { 0, 2, 4 } },
-        { 7, 12, { 7, 9, 11 } },
-        { 9, 12, { 9, 11, 0 } },
-        { 10, 12, { 10, 0, 2 } },
-        { 11, 12, { 11, 0, 2 } },
-        { 12, 12, { 0, 2, 4 } },
-        { -1, 12, { 0, 2, 4 } },
-        { 1, 3, { 1, 0, 2 } },
+        { 0, { 100, 102, 104 } },
+        { 9, { 109, 111, 100 } },
+        { 10, { 110, 100, 102 } },
+        { -1, { 100, 102, 104 } },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FxManager::MergeChord(c.dragCount, c.noteCount), c.chord) << c.dragCount << " of " << c.noteCount;
+    for (const auto& c : cases) {
+        audio.effects.clear();
+        fx.ClearSameTimeClips();
+        fx.PlayMergeChord(c.dragCount);
+        EXPECT_EQ(Played(), c.notes) << c.dragCount;
+    }
 
     // A note that falls twice in one chord is heard once.
+    audio.effects.clear();
+    fx.ClearSameTimeClips();
     fx.linkBlockSound.resize(2);
     fx.PlayMergeChord(1);
+    EXPECT_EQ(Played(), (std::vector<int> { 101, 100 }));
+    fx.linkBlockSound.clear();
+    fx.PlayMergeChord(0);
     EXPECT_EQ(Played(), (std::vector<int> { 101, 100 }));
 }
 

@@ -1,6 +1,8 @@
 #include "app/ScreenshotShare.h"
 
+#include "engine/FrameClock.h"
 #include "platform/Device.h"
+#include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/ScreenCapture.h"
 #include "support/TempDir.h"
@@ -121,6 +123,24 @@ TEST_F(ScreenshotShareTest, PopupClosedBeforeTheFrameEndsCapturesNothing)
     }
     EndFrame();
     EXPECT_EQ(capture.captures, 0);
+}
+
+TEST_F(ScreenshotShareTest, GameWiringWritesThroughTheFileSeamOnTheNextFrame)
+{
+    MemoryFileSystem files;
+    ScopedSeam<FileSystem> filesSeam { files };
+    FrameClock clock;
+    ScreenshotShare gameShare { "https://chainly.example/get", clock };
+
+    ASSERT_TRUE(gameShare.Share());
+    EXPECT_EQ(capture.captures, 0);
+    clock.Step(1.0 / 60.0);
+    EXPECT_EQ(capture.captures, 1);
+    ASSERT_TRUE(files.files.contains("share.png"));
+    EXPECT_EQ(files.files["share.png"], std::string(capture.frame->begin(), capture.frame->end()));
+    ASSERT_EQ(device.shares.size(), 1u);
+    EXPECT_EQ(device.shares[0].path, "/memory/share.png");
+    EXPECT_FALSE(gameShare.isProcessing());
 }
 
 }

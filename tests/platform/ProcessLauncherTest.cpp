@@ -1,10 +1,10 @@
 #include "platform/ProcessLauncher.h"
 
 #include "platform/Log.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -21,7 +21,6 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        std::remove(outFile.c_str());
     }
 
     bool WaitUntilReaped()
@@ -36,7 +35,8 @@ protected:
     MemoryLog log;
     ScopedSeam<Log> logSeam { log };
     PosixProcessLauncher launcher;
-    std::string outFile { testing::TempDir() + "chainly-launch-" + std::to_string(getpid()) + ".txt" };
+    test::TempDir dir;
+    std::string outFile { dir.String() + "/launch.txt" };
 };
 
 TEST_F(PosixProcessLauncherTest, PassesArgumentsLiterallyWithoutAShell)

@@ -1,0 +1,42 @@
+#include "app/SoundSystem.h"
+
+#include "app/BgmManager.h"
+#include "app/FxManager.h"
+#include "engine/Stage.h"
+
+namespace chainly {
+
+SoundSystem::~SoundSystem()
+{
+    m_hook.Cancel();
+    // The managers outlive this; they must not keep pointers into the bank or the settings.
+    auto& fx = FxManager::Instance();
+    fx.StopAll();
+    fx.linkBlockSound.clear();
+    for (auto* field : { &fx.mergeBlockSound, &fx.mergeBestSound, &fx.clickButton, &fx.freeCoin, &fx.outCoin,
+             &fx.coinDummy, &fx.selectingSound, &fx.noPlace })
+        *field = nullptr;
+    fx.SetSettings(nullptr);
+    auto& bgm = BgmManager::Instance();
+    bgm.Reset();
+    bgm.SetSettings(nullptr);
+}
+
+void SoundSystem::Start(Stage& stage, const SoundSettings& settings)
+{
+    auto& fx = FxManager::Instance();
+    auto& bgm = BgmManager::Instance();
+    m_bank.Load(fx, bgm);
+    fx.SetSettings(&settings);
+    bgm.SetSettings(&settings);
+
+    m_hook.Cancel();
+    FrameClock& clock = stage.Clock();
+    m_hook = stage.AddFrameHook(FramePhase::AfterClock, [&clock] {
+        const double dt = clock.RealDeltaTime();
+        FxManager::Instance().Update(dt);
+        BgmManager::Instance().Update(dt);
+    });
+}
+
+}

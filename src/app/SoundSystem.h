@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/SoundBank.h"
+#include "engine/CallHandle.h"
+
+namespace chainly {
+
+class SoundSettings;
+class Stage;
+
+// Brings the sound managers up on a stage: renders and loads the clips, points both managers
+// at the player's settings and advances their timers once a frame, in real time so a paused
+// game clock never holds a guard or a fade.
+class SoundSystem {
+public:
+    SoundSystem() = default;
+    ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
+
+    // The Audio and Haptics seams should be installed first; without them the game is silent.
+    void Start(Stage& stage, const SoundSettings& settings);
+
+    const SoundBank& bank() const { return m_bank; }
+
+private:
+    SoundBank m_bank;
+    CallHandle m_hook;
+};
+
+}

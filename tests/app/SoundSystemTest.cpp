@@ -1,0 +1,115 @@
+#include "app/SoundSystem.h"
+
+#include "app/BgmManager.h"
+#include "app/FxManager.h"
+#include "app/GameDataSoundSettings.h"
+#include "data/CustomStore.h"
+#include "data/GameData.h"
+#include "engine/Stage.h"
+#include "net/NetworkHelper.h"
+#include "platform/Audio.h"
+#include "platform/FileSystem.h"
+#include "platform/Haptics.h"
+#include "platform/Preferences.h"
+
+#include <gtest/gtest.h>
+
+namespace chainly {
+
+// The game's wiring: settings from the player record, timers on the stage's frames.
+class SoundSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (auto* store : { &prefs, &numberPrefs, &puzzlePrefs })
+            store->Init();
+        sound.Start(stage, settings);
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            stage.Frame(1.0 / 60.0);
+    }
+
+    MemoryFileSystem files;
+    ScopedSeam<FileSystem> filesSeam { files };
+    MemoryPreferences preferences;
+    ScopedSeam<Preferences> preferencesSeam { preferences };
+    RecordingAudio audio;
+    ScopedSeam<Audio> audioSeam { audio };
+    RecordingHaptics haptics;
+    ScopedSeam<Haptics> hapticsSeam { haptics };
+
+    CustomStore prefs { "/CustomPrefs.save" };
+    CustomStore numberPrefs { "/CustomNumberPrefs.save" };
+    CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
+    NetworkHelper network;
+    GameData data { prefs, numberPrefs, puzzlePrefs, network };
+    GameDataSoundSettings settings { data };
+    Stage stage;
+    SoundSystem sound;
+};
+
+TEST_F(SoundSystemTest, PlayerRecordSettingsDecideAtEachSound)
+{
+    auto& fx = FxManager::Instance();
+    fx.PlayClick();
+    EXPECT_EQ(audio.effects.size(), 1u);
+    EXPECT_EQ(haptics.impacts.size(), 1u);
+
+    data.SetIsFxOn(false);
+    Frames(10);
+    fx.PlayClick();
+    fx.PlayFx(fx.mergeBestSound);
+    EXPECT_EQ(audio.effects.size(), 1u);
+    EXPECT_EQ(haptics.impacts.size(), 1u);
+
+    data.SetIsVibrationOn(false);
+    fx.MediumImpact();
+    EXPECT_EQ(haptics.impacts.size(), 1u);
+}
+
+TEST_F(SoundSystemTest, GuardTimesRunOnTheStageFrames)
+{
+    auto& fx = FxManager::Instance();
+    fx.PlayClick();
+    Frames(4); // about 0.067 s
+    fx.PlayClick();
+    EXPECT_EQ(audio.effects.size(), 1u);
+    Frames(3); // past 0.1 s
+    fx.PlayClick();
+    EXPECT_EQ(audio.effects.size(), 2u);
+}
+
+TEST_F(SoundSystemTest, MusicFadesInOverFramesAndFollowsTheRecord)
+{
+    auto& bgm = BgmManager::Instance();
+    bgm.PlayBgm(bgm.m_bgm1);
+    Frames(30);
+    EXPECT_FLOAT_EQ(audio.musicVolume, BgmManager::MUSIC_VOLUME);
+    data.SetIsBgmOn(false);
+    Frames(30);
+    EXPECT_FLOAT_EQ(audio.musicVolume, 0.0f);
+}
+
+TEST_F(SoundSystemTest, StoppingLeavesTheManagersHoldingNothing)
+{
+    FxManager::Instance().PlayClick();
+    BgmManager::Instance().PlayBgm(BgmManager::Instance().m_bgm1);
+    {
+        SoundSystem second;
+        second.Start(stage, settings);
+    }
+    auto& fx = FxManager::Instance();
+    EXPECT_EQ(fx.PlayerCount(), 0u);
+    EXPECT_EQ(fx.clickButton, nullptr);
+    EXPECT_TRUE(fx.linkBlockSound.empty());
+    EXPECT_FALSE(audio.effects[0].playing);
+    EXPECT_EQ(BgmManager::Instance().playing(), nullptr);
+    EXPECT_FLOAT_EQ(audio.musicVolume, 0.0f);
+    fx.PlayClick(); // no clip any more: nothing, and no crash
+    EXPECT_EQ(audio.effects.size(), 1u);
+}
+
+}
