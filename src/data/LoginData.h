@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace chainly {
+
+// The player's account identities, kept in the platform preferences; every write is saved at once.
+class LoginData {
+public:
+    static LoginData& Instance();
+
+    // The player's id on the game server as text; "-1" until an account exists.
+    std::string userId() const;
+    void SetUserId(std::string_view value);
+    std::string GoogleId() const;
+    void SetGoogleId(std::string_view value);
+    std::string FacebookId() const;
+    void SetFacebookId(std::string_view value);
+    std::string AppleId() const;
+    void SetAppleId(std::string_view value);
+
+    // Whether `userId` parses to a number above 0.
+    bool HasAccount() const;
+};
+
+}

@@ -1,0 +1,35 @@
+#include "data/LumioSettings.h"
+
+namespace chainly {
+
+namespace {
+
+    LumioSettings& Current()
+    {
+        static LumioSettings settings;
+        return settings;
+    }
+
+}
+
+const LumioSettings& LumioSettings::Instance()
+{
+    return Current();
+}
+
+void LumioSettings::Install(LumioSettings settings)
+{
+    Current() = std::move(settings);
+}
+
+LumioSettings LumioSettings::FromValues(const std::map<std::string, std::string>& values)
+{
+    LumioSettings settings;
+    if (auto it = values.find("rijndaelKey"); it != values.end())
+        settings.rijndaelKey = it->second;
+    if (auto it = values.find("rijndaelIV"); it != values.end())
+        settings.rijndaelIV = it->second;
+    return settings;
+}
+
+}

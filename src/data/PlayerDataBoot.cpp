@@ -1,0 +1,46 @@
+#include "data/PlayerDataBoot.h"
+
+#include "data/CustomStore.h"
+#include "data/GameData.h"
+#include "platform/Preferences.h"
+
+namespace chainly {
+
+void PlayerDataBoot::InitCustomPrefs(GameData& data)
+{
+    Preferences& prefs = Preferences::Get();
+    if (prefs.GetInt("FirstPlay", 1) == 1) {
+        prefs.DeleteAll();
+        prefs.Save();
+    }
+    data.customPrefs().Init();
+}
+
+void PlayerDataBoot::InitCustomNumberPrefs(GameData& data)
+{
+    data.customNumberPrefs().Init();
+}
+
+void PlayerDataBoot::InitCustomPuzzlePrefs(GameData& data)
+{
+    data.customPuzzlePrefs().Init();
+}
+
+void PlayerDataBoot::FinishFirstRun(GameData& data)
+{
+    if (!data.IsFirstGame())
+        return;
+    // Both flags reach the preference file in one save.
+    Preferences::Get().SetInt("FirstPlay", 0);
+    data.SetIsFirstGame(false);
+}
+
+void PlayerDataBoot::Run(GameData& data)
+{
+    InitCustomPrefs(data);
+    InitCustomNumberPrefs(data);
+    InitCustomPuzzlePrefs(data);
+    FinishFirstRun(data);
+}
+
+}
