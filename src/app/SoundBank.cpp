@@ -23,9 +23,10 @@ void AddMallet(Buffer& out, double start, int midi, double length, double gain)
 
 Buffer LinkNote(int midi)
 {
-    auto out = SoundSynth::Silence(0.9);
-    AddMallet(out, 0.0, midi, 0.9, 1.0);
-    SoundSynth::Normalize(out, 0.4f);
+    auto out = SoundSynth::Silence(0.75);
+    AddMallet(out, 0.0, midi, 0.75, 1.0);
+    // Quiet on purpose: a quick drag rings several notes at once, and the merge chord adds three.
+    SoundSynth::Normalize(out, 0.2f);
     return out;
 }
 
@@ -35,7 +36,7 @@ Buffer MergePop()
     SoundSynth::AddGlide(out, 0.0, 520.0, 170.0, 0.16, 1.0);
     SoundSynth::AddNote(out, SoundSynth::Marimba(), 0.0, Hz(60), 0.3, 0.35);
     SoundSynth::AddNoiseBurst(out, 0.0, 0.012, 0.25, 0.3, 7);
-    SoundSynth::Normalize(out, 0.6f);
+    SoundSynth::Normalize(out, 0.3f);
     return out;
 }
 
@@ -48,7 +49,7 @@ Buffer MergeBest()
         SoundSynth::AddNote(out, SoundSynth::Bell(), start, Hz(notes[i]), 1.8 - start, i == 3 ? 1.0 : 0.7);
     }
     SoundSynth::AddNote(out, SoundSynth::Pad(), 0.0, Hz(72), 1.6, 0.25);
-    SoundSynth::Normalize(out, 0.6f);
+    SoundSynth::Normalize(out, 0.45f);
     return out;
 }
 

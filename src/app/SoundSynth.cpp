@@ -38,7 +38,7 @@ std::size_t ToSample(double seconds) { return static_cast<std::size_t>(std::max(
 
 const SoundSynth::Voice& SoundSynth::Marimba()
 {
-    static const Voice voice { { { 1.0, 1.0, 0.45 }, { 4.0, 0.28, 0.06 }, { 9.9, 0.06, 0.02 }, { 2.0, 0.08, 0.2 } },
+    static const Voice voice { { { 1.0, 1.0, 0.35 }, { 4.0, 0.28, 0.06 }, { 9.9, 0.06, 0.02 }, { 2.0, 0.08, 0.2 } },
         0.003, 0.03 };
     return voice;
 }

@@ -34,7 +34,7 @@ TEST(SoundSynth, EveryClipIsAudibleUnclippedAndOfSensibleLength)
         EXPECT_LE(seconds, music ? 40.0 : 2.0) << r.name;
         const float peak = SoundSynth::Peak(r.pcm);
         EXPECT_LE(peak, 0.9f) << r.name << " would clip in a mix";
-        EXPECT_GE(peak, 0.3f) << r.name;
+        EXPECT_GE(peak, 0.15f) << r.name;
         EXPECT_GT(SoundSynth::Rms(r.pcm), 0.05) << r.name << " is nearly silent";
         bool finite = true;
         for (float v : r.pcm)
@@ -56,7 +56,7 @@ TEST(SoundSynth, LinkNotesSoundAtTheirScalePitchAndRise)
     for (std::size_t i = 0; i < scale.size(); ++i) {
         ASSERT_EQ(all[i].name, "Link-" + std::to_string(i));
         // After the mallet's knock has died away the fundamental carries the note.
-        const double measured = ZeroCrossingHz(all[i].pcm, 0.3, 0.8);
+        const double measured = ZeroCrossingHz(all[i].pcm, 0.25, 0.65);
         const double expected = SoundSynth::MidiToFrequency(scale[i]);
         EXPECT_NEAR(measured, expected, expected * 0.03) << all[i].name;
         EXPECT_GT(measured, previous) << all[i].name;
@@ -104,6 +104,34 @@ TEST(SoundSynth, NormalizeLeavesSilenceAlone)
     auto quiet = SoundSynth::Silence(0.1);
     SoundSynth::Normalize(quiet, 0.8f);
     EXPECT_EQ(SoundSynth::Peak(quiet), 0.0f);
+}
+
+TEST(SoundSynth, AFastChainEndingInAMergeStaysBelowFullScaleOverTheMusic)
+{
+    // The busiest moment of play, mixed as the mixer adds voices: twelve link steps 0.1 s apart,
+    // then the merge chord and the pop, all over the game music at its volume of 0.3.
+    auto all = SoundBank::RenderAll();
+    auto find = [&](const std::string& name) -> const SoundSynth::Buffer& {
+        for (const auto& r : all) {
+            if (r.name == name)
+                return r.pcm;
+        }
+        ADD_FAILURE() << name;
+        return all.front().pcm;
+    };
+    auto mix = SoundSynth::Silence(3.0);
+    auto add = [&](const SoundSynth::Buffer& clip, double at, float gain) {
+        const auto first = static_cast<std::size_t>(at * SoundSynth::SAMPLE_RATE);
+        for (std::size_t i = 0; i < clip.size() && first + i < mix.size(); ++i)
+            mix[first + i] += clip[i] * gain;
+    };
+    add(find("Bgm-Game"), 0.0, 0.3f);
+    for (int i = 0; i < 12; ++i)
+        add(find("Link-" + std::to_string(i)), 0.1 * i, 1.0f);
+    for (int note : { 11, 0, 2 })
+        add(find("Link-" + std::to_string(note)), 1.3, 1.0f);
+    add(find("Merge-Pop"), 1.3, 1.0f);
+    EXPECT_LT(SoundSynth::Peak(mix), 0.95f);
 }
 
 }
