@@ -1,6 +1,7 @@
 #include "app/ScreenshotShare.h"
 
 #include "app/LmNative.h"
+#include "data/Define.h"
 #include "engine/FrameClock.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -17,6 +18,11 @@ ScreenshotShare::ScreenshotShare(std::string downLink, FrameEndWaiter waitFrameE
 
 ScreenshotShare::ScreenshotShare(std::string downLink, FrameClock& clock)
     : ScreenshotShare(std::move(downLink), NextFrameOf(clock), &ScreenshotShare::WriteToDataFolder)
+{
+}
+
+ScreenshotShare::ScreenshotShare(FrameClock& clock)
+    : ScreenshotShare(std::string(Define::DownLink), clock)
 {
 }
 

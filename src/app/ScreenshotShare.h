@@ -28,6 +28,8 @@ public:
     ScreenshotShare(std::string downLink, FrameEndWaiter waitFrameEnd, DataFileWriter writeFile);
     // The game's own: waits on the stage clock, writes through the FileSystem seam.
     ScreenshotShare(std::string downLink, FrameClock& clock);
+    // As above, sharing the app's download link `Define.DownLink`.
+    explicit ScreenshotShare(FrameClock& clock);
     ScreenshotShare(const ScreenshotShare&) = delete;
     ScreenshotShare& operator=(const ScreenshotShare&) = delete;
 

@@ -1,5 +1,6 @@
 #include "app/ScreenshotShare.h"
 
+#include "data/Define.h"
 #include "engine/FrameClock.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
@@ -141,6 +142,18 @@ TEST_F(ScreenshotShareTest, GameWiringWritesThroughTheFileSeamOnTheNextFrame)
     ASSERT_EQ(device.shares.size(), 1u);
     EXPECT_EQ(device.shares[0].path, "/memory/share.png");
     EXPECT_FALSE(gameShare.isProcessing());
+}
+
+TEST_F(ScreenshotShareTest, SharesTheAppsDownloadLinkByDefault)
+{
+    MemoryFileSystem files;
+    ScopedSeam<FileSystem> filesSeam { files };
+    FrameClock clock;
+    ScreenshotShare gameShare { clock };
+    gameShare.Share();
+    clock.Step(1.0 / 60.0);
+    ASSERT_EQ(device.shares.size(), 1u);
+    EXPECT_EQ(device.shares[0].text, "Down Link : " + std::string(Define::DownLink));
 }
 
 }
