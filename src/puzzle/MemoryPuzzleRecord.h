@@ -54,6 +54,7 @@ public:
     void SetNumTypeCount(int type, int count) override { m_numTypeCount[type] = count; }
 
     bool IsVibrationOn() const override { return isVibrationOn; }
+    void SetIsSaveData(bool value) override { isSaveData = value; }
 
     void SetUserDataEndBlockLateUpdate() override { ++endBlockReports; }
     void SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue) override
@@ -65,6 +66,7 @@ public:
     }
 
     bool isVibrationOn { true };
+    bool isSaveData { false };
     int puzzleDataWrites { 0 };
     int endBlockReports { 0 };
     int seasonReports { 0 };

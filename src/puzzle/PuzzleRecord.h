@@ -54,6 +54,8 @@ public:
     virtual void SetNumTypeCount(int type, int count) = 0;
 
     virtual bool IsVibrationOn() const = 0;
+    // GameData.isSaveData: the next end-of-move report goes out at once.
+    virtual void SetIsSaveData(bool value) = 0;
 
     // The end-of-move upload of the stored board (throttled by the network side; result ignored).
     virtual void SetUserDataEndBlockLateUpdate() = 0;
