@@ -867,10 +867,7 @@ void PuzzleManager::CheckMoveBlocks(bool isRemove, std::function<void()> endActi
 
     for (auto& column : listArray)
         column.fill(true);
-    std::vector<Block*> left;
-    for (int name : plan->stackLeft)
-        left.push_back(byName[static_cast<std::size_t>(name)]);
-    stackBlock = std::move(left);
+    stackBlock.clear();
 
     saveData.assign(plan->powers.begin(), plan->powers.end());
     SavePuzzleData();

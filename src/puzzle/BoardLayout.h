@@ -1,0 +1,41 @@
+#pragma once
+
+#include "puzzle/PuzzleManager.h"
+
+#include <vector>
+
+namespace chainly {
+
+class Block;
+class BurstEffect;
+class Button;
+class TextView;
+class TweenManager;
+class View;
+
+// Builds the game panel: the framed 5 x 8 board with its blocks, effects and guide lines, the
+// score and best-score displays with the next-number badge, the coin counter, the item prices and
+// the video reward, and the simple out-of-move panel. Everything is drawn by the program.
+class BoardLayout {
+public:
+    // Board container scale on the 720 x 1280 canvas and its centre line.
+    static constexpr float BOARD_SCALE { 0.8f };
+    static constexpr float BOARD_Y { -30.0f };
+
+    struct Built {
+        View* gamePanel { nullptr };
+        View* board { nullptr };
+        PuzzleViews views;
+        std::vector<Block*> blocks;
+        std::vector<BurstEffect*> effects;
+        Button* buttonNewGame { nullptr };
+        View* objcGameOver { nullptr };
+        TextView* textGameOverScore { nullptr };
+        Button* buttonGameOverNewGame { nullptr };
+    };
+
+    // `palette` is the board's colour table (PuzzleManager.blockColor), which the blocks keep.
+    static Built Build(View& parent, TweenManager& tweens, const std::vector<Color>& palette);
+};
+
+}
