@@ -1,9 +1,24 @@
 #include "app/ChainlyApp.h"
 
-#include "engine/Canvas.h"
-#include "engine/ImageView.h"
+#include "app/FxManager.h"
+#include "app/GameDataSoundSettings.h"
+#include "app/SoundSystem.h"
+#include "data/GameData.h"
+#include "data/PlayerDataBoot.h"
+#include "engine/Button.h"
 #include "engine/Stage.h"
 #include "engine/TextView.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "puzzle/Block.h"
+#include "puzzle/BlockPalette.h"
+#include "puzzle/FxPuzzleFeedback.h"
+#include "puzzle/GameDataPuzzleRecord.h"
+#include "puzzle/MemoryPuzzleRecord.h"
+#include "puzzle/PuzzleBot.h"
+#include "puzzle/PuzzleManager.h"
+#include "puzzle/Static.h"
 
 namespace chainly {
 
@@ -13,56 +28,90 @@ ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
 {
 }
 
-ChainlyApp::~ChainlyApp() = default;
+ChainlyApp::~ChainlyApp()
+{
+    if (m_bot)
+        m_bot->Stop();
+}
+
+void ChainlyApp::StartPlayerRecord()
+{
+    // The stores need the data folder and the preference store; without them (a bare headless
+    // stage) the game still plays, keeping its board for this run only.
+    if (FileSystem::IsInstalled() && Preferences::IsInstalled()) {
+        GameData& data = GameData::Instance();
+        PlayerDataBoot::Run(data);
+        m_record = std::make_unique<GameDataPuzzleRecord>(data);
+        m_usesPlayerRecord = true;
+        return;
+    }
+    Log::Warning("No data folder: the game is kept in memory for this run");
+    m_record = std::make_unique<MemoryPuzzleRecord>();
+}
+
+void ChainlyApp::StartSound()
+{
+    FxManager& fx = FxManager::Instance();
+    m_sound = std::make_unique<SoundSystem>();
+    if (m_usesPlayerRecord) {
+        m_soundSettings = std::make_unique<GameDataSoundSettings>(GameData::Instance());
+        m_sound->Start(m_stage, *m_soundSettings);
+    }
+    m_feedback = std::make_unique<FxPuzzleFeedback>(fx);
+}
 
 void ChainlyApp::Start()
 {
-    BuildBackground();
+    m_stage.SetClearColor(BlockPalette::BACKGROUND);
+    StartPlayerRecord();
+    StartSound();
+
+    m_puzzle = std::make_unique<PuzzleManager>(m_stage, *m_record);
+    m_layout = BoardLayout::Build(m_stage.Root(), m_stage.Tweens(), m_puzzle->blockColor);
+    m_puzzle->BindViews(m_layout.views, m_layout.blocks, m_layout.effects);
+    m_puzzle->SetFeedback(m_feedback.get());
+    m_puzzle->onShowPopupOutOfMove = [this] { ShowGameOver(); };
+    m_layout.buttonNewGame->SetOnClick([this] { NewGame(); });
+    m_layout.buttonGameOverNewGame->SetOnClick([this] { NewGame(); });
+    m_bot = std::make_unique<PuzzleBot>(m_stage, *m_puzzle);
+
+    m_puzzle->SetInitData();
+    // Entering the game: the first link note of a game is note 0.
+    m_puzzle->dragCount = -1;
+    if (m_puzzle->CheckGameOver())
+        ShowGameOver();
 }
 
-void ChainlyApp::BuildBackground()
+void ChainlyApp::NewGame()
 {
-    View& root = m_stage.Root();
-    m_stage.SetClearColor(Color::Hex(0x0b0f1a));
+    if (!m_puzzle || m_puzzle->isMoving)
+        return;
+    m_layout.objcGameOver->SetVisible(false);
+    m_puzzle->dragCount = -1;
+    m_puzzle->InitBlocks(1, 0, false);
+}
 
-    auto* backdrop = root.Add<ImageView>("Backdrop");
-    backdrop->SetSize({ Canvas::WIDTH, Canvas::HEIGHT });
-    backdrop->SetColor(Color::Hex(0x141a2e));
-    backdrop->SetTouchable(false);
+void ChainlyApp::ShowGameOver()
+{
+    // Greyed blocks first, then the panel with the final score over them.
+    for (Block* block : m_puzzle->Blocks())
+        block->SetGrayColor();
+    m_layout.textGameOverScore->SetText(Static::ShowDoubleInShortScore(m_puzzle->currentScore));
+    View* panel = m_layout.objcGameOver;
+    panel->SetAlpha(0.0f);
+    panel->SetVisible(true);
+    m_stage.Tweens().FadeGroup(*panel, 1.0f, 0.4f).SetDelay(0.5f);
+}
 
-    m_title = root.Add<TextView>("TextTitle", "Chainly");
-    m_title->SetAnchor({ 0.5f, 1.0f });
-    m_title->SetPosition({ 0.0f, -44.0f });
-    m_title->SetSize({ 600.0f, 72.0f });
-    m_title->SetFontSize(60.0f);
-    m_title->Style().bold = true;
-    m_title->SetColor(Color::Hex(0xf2f4ff));
+void ChainlyApp::StartAutoplay(int moves)
+{
+    if (m_bot)
+        m_bot->Start(moves);
+}
 
-    // The frame around the 5 x 8 grid: rows from y -403 to 493, so the grid's centre is at y 45.
-    const float centreY = ENTRY_Y - BLOCK_SIZE * 8.0f + BLOCK_SIZE * 3.5f;
-    m_boardFrame = root.Add<ImageView>("BoardFrame");
-    m_boardFrame->SetPosition({ 0.0f, centreY });
-    m_boardFrame->SetSize({ BLOCK_SIZE * 5.0f + 24.0f, BLOCK_SIZE * 8.0f + 24.0f });
-    m_boardFrame->SetCornerRadius(28.0f);
-    m_boardFrame->SetColor(Color::Hex(0x222a44));
-
-    auto* well = m_boardFrame->Add<ImageView>("BoardWell");
-    well->SetSize({ BLOCK_SIZE * 5.0f + 8.0f, BLOCK_SIZE * 8.0f + 8.0f });
-    well->SetCornerRadius(22.0f);
-    well->SetColor(Color::Hex(0x1a2036));
-    well->SetTouchable(false);
-
-    // Empty cells, so the grid reads before any block is placed.
-    for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 5; ++col) {
-            auto* cell = well->Add<ImageView>("Cell" + std::to_string(col + 5 * row));
-            cell->SetPosition({ BLOCK_SIZE * (col - 2), ENTRY_Y - BLOCK_SIZE * (8 - row) - centreY });
-            cell->SetSize({ BLOCK_SIZE - 12.0f, BLOCK_SIZE - 12.0f });
-            cell->SetCornerRadius(20.0f);
-            cell->SetColor(Color::Hex(0x262e4a));
-            cell->SetTouchable(false);
-        }
-    }
+bool ChainlyApp::IsAutoplaying() const
+{
+    return m_bot && m_bot->IsActive();
 }
 
 void ChainlyApp::OnBackKey()

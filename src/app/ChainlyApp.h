@@ -1,14 +1,22 @@
 #pragma once
 
 #include "app/AppOptions.h"
+#include "puzzle/BoardLayout.h"
+
+#include <memory>
 
 namespace chainly {
 
+class GameDataSoundSettings;
+class PuzzleBot;
+class PuzzleFeedback;
+class PuzzleManager;
+class PuzzleRecord;
+class SoundSystem;
 class Stage;
-class TextView;
-class ImageView;
 
-// The game's content on a stage: builds the scene and answers the back key.
+// The game's content on a stage: brings the player's data and the sounds up, builds the game
+// panel, restores the saved game and answers the back key.
 // The front end creates it after the seams are installed, calls Start once, forwards the back key, and
 // stops when WantsQuit turns true.
 class ChainlyApp {
@@ -22,18 +30,34 @@ public:
     void OnBackKey();
     bool WantsQuit() const { return m_wantsQuit; }
 
-    // Board geometry in layout units: row r at y 621 - 128 * (8 - r), column c at x 128 * (c - 2).
-    static constexpr float BLOCK_SIZE = 128.0f;
-    static constexpr float ENTRY_Y = 621.0f;
+    // Starts a fresh game (the new-game keys); ignored while the board is changing.
+    void NewGame();
+    // The bot plays `moves` moves in the running game (--autoplay), then the game goes on.
+    void StartAutoplay(int moves);
+    bool IsAutoplaying() const;
+
+    PuzzleManager* Puzzle() const { return m_puzzle.get(); }
+    PuzzleBot* Bot() const { return m_bot.get(); }
+    const BoardLayout::Built& Layout() const { return m_layout; }
+    // Whether the board state lives in the player record (true) or in memory for this run only.
+    bool UsesPlayerRecord() const { return m_usesPlayerRecord; }
 
 private:
-    void BuildBackground();
+    void StartPlayerRecord();
+    void StartSound();
+    void ShowGameOver();
 
     Stage& m_stage;
     AppOptions m_options;
     bool m_wantsQuit { false };
-    ImageView* m_boardFrame { nullptr };
-    TextView* m_title { nullptr };
+    bool m_usesPlayerRecord { false };
+    std::unique_ptr<PuzzleRecord> m_record;
+    std::unique_ptr<GameDataSoundSettings> m_soundSettings;
+    std::unique_ptr<SoundSystem> m_sound;
+    std::unique_ptr<PuzzleFeedback> m_feedback;
+    std::unique_ptr<PuzzleManager> m_puzzle;
+    std::unique_ptr<PuzzleBot> m_bot;
+    BoardLayout::Built m_layout;
 };
 
 }
