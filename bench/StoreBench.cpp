@@ -1,8 +1,11 @@
 // What a store write costs on the disk: the atomic replace with fsync against a plain overwrite
 // of the same bytes, and the frame-coalesced fsync that a move's many Set… calls share.
 #include "data/CustomStore.h"
+#include "data/GameData.h"
 #include "data/NrbfCodec.h"
 #include "data/StoreJson.h"
+#include "net/NetworkHelper.h"
+#include "platform/Clock.h"
 #include "platform/DesktopFileSystem.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -158,6 +161,70 @@ namespace {
     void BM_StoreSetCoalesced(benchmark::State& state) { StoreSet(state, true, static_cast<int>(state.range(0))); }
     BENCHMARK(BM_StoreSetSyncEach)->Arg(1)->Arg(8)->UseRealTime();
     BENCHMARK(BM_StoreSetCoalesced)->Arg(1)->Arg(8)->UseRealTime();
+
+    // The record writes of one finished move, in the order the move makes them: the undo
+    // snapshot, the score, the records, combo coins, missions, a tier count, the board.
+    void OneMove(GameData& d, int move, const nlohmann::json& board)
+    {
+        d.SetPrePuzzleData(board);
+        d.SetPreCurrentScore(d.CurrentScore());
+        d.SetPreNextStartPower(d.NextStartPower());
+        d.SetCurrentScore(d.CurrentScore() + 4096);
+        d.SetSeasonScore(d.seasonScore() + 4096);
+        d.SetBestScoreRecord(d.CurrentScore());
+        d.SetCurrentBestPower(34);
+        d.SetBestPowerRecord(41);
+        d.SetCoinCount(d.CoinCount() + 1);
+        d.SetGetCoin(d.GetCoin() + 1);
+        d.SetMissionData(nlohmann::json::array({ move, 3, 0, 1, 250, 0, 7, 2 }));
+        d.SetNumTypeCount(1, move);
+        d.SetPuzzleData(board);
+        d.SetDragCount(d.DragCount() + 1);
+        d.SetTotalDragCount(d.TotalDragCount() + 1);
+    }
+
+    void MoveWrites(benchmark::State& state, bool coalesce)
+    {
+        Folder folder;
+        DesktopFileSystem files(folder.path);
+        files.SetCoalesceSync(coalesce);
+        MemoryPreferences prefs;
+        prefs.SetInt("IsFirstGame", 0);
+        MemoryLog log;
+        ManualClock clock;
+        ScopedSeam<FileSystem> filesSeam(files);
+        ScopedSeam<Preferences> prefsSeam(prefs);
+        ScopedSeam<Log> logSeam(log);
+        ScopedSeam<Clock> clockSeam(clock);
+        CustomStore customPrefs("/CustomPrefs.save"), numberPrefs("/CustomNumberPrefs.save"), puzzlePrefs("/CustomPuzzlePrefs.save");
+        for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
+            store->Init();
+        NetworkHelper network;
+        GameData data(customPrefs, numberPrefs, puzzlePrefs, network);
+        for (const auto& [key, value] : PlayerRecord())
+            customPrefs.SetString(key, value);
+        nlohmann::json board = nlohmann::json::array();
+        for (int cell = 0; cell < 40; ++cell)
+            board.push_back(24 + (cell * 7) % 9);
+        files.FlushPending();
+        auto start = files.stats();
+
+        int moves = 0;
+        for (auto _ : state) {
+            OneMove(data, ++moves, board);
+            files.FlushPending(); // the frame ends
+            network.reports.clear();
+        }
+        auto perMove = [&](long n) { return static_cast<double>(n) / moves; };
+        state.counters["replaces/move"] = perMove(files.stats().replaces - start.replaces);
+        state.counters["fileSyncs/move"] = perMove(files.stats().fileSyncs - start.fileSyncs);
+        state.counters["folderSyncs/move"] = perMove(files.stats().folderSyncs - start.folderSyncs);
+    }
+
+    void BM_MoveWritesSyncEach(benchmark::State& state) { MoveWrites(state, false); }
+    void BM_MoveWritesCoalesced(benchmark::State& state) { MoveWrites(state, true); }
+    BENCHMARK(BM_MoveWritesSyncEach)->UseRealTime();
+    BENCHMARK(BM_MoveWritesCoalesced)->UseRealTime();
 
 }
 

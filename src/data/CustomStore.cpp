@@ -56,28 +56,63 @@ void CustomStore::SetFirstGameQuery(std::function<bool()> query)
     FirstGameQuery() = std::move(query);
 }
 
+namespace {
+
+    // The entries of a store file's bytes; nothing, with the reason, when they cannot be read.
+    std::optional<StoreEntries> Decode(const std::string& bytes, std::string& reason)
+    {
+        if (bytes.empty())
+            return StoreEntries {};
+        std::optional<std::string> text = NrbfCodec::DecodeSaveData(bytes);
+        if (!text) {
+            reason = "is not a save stream";
+            return std::nullopt;
+        }
+        if (text->empty())
+            return StoreEntries {};
+        std::optional<StoreEntries> entries = StoreJson::Parse(*text);
+        if (!entries)
+            reason = "holds text that is not a JSON object";
+        return entries;
+    }
+
+}
+
 void CustomStore::Init()
 {
     if (m_isInit)
         return;
     FileSystem& files = FileSystem::Get();
     m_data.clear();
+    // A write that a power loss cut off leaves the version before it here (DesktopFileSystem).
+    const std::string previous = m_fileName + ".prev";
 
     if (!files.Exists(m_fileName)) {
+        files.Remove(previous);
         files.WriteFileAtomic(m_fileName, {});
-    } else if (std::optional<std::string> bytes = files.ReadFile(m_fileName); !bytes) {
-        MoveAside(".damaged", "cannot be read");
-    } else if (!bytes->empty()) {
-        std::optional<std::string> text = NrbfCodec::DecodeSaveData(*bytes);
-        std::optional<StoreEntries> entries;
-        if (text && !text->empty())
-            entries = StoreJson::Parse(*text);
-        if (!text)
-            MoveAside(".damaged", "is not a save stream");
-        else if (!text->empty() && !entries)
-            MoveAside(".damaged", "holds text that is not a JSON object");
-        else if (entries)
+    } else {
+        std::string reason = "cannot be read";
+        std::optional<std::string> bytes = files.ReadFile(m_fileName);
+        std::optional<StoreEntries> entries = bytes ? Decode(*bytes, reason) : std::nullopt;
+        if (files.Exists(previous) && (!entries || entries->empty())) {
+            std::string ignored;
+            std::optional<std::string> prevBytes = files.ReadFile(previous);
+            std::optional<StoreEntries> prevEntries = prevBytes ? Decode(*prevBytes, ignored) : std::nullopt;
+            if (prevEntries && !prevEntries->empty()) {
+                std::string base = FileSystem::CleanName(m_fileName);
+                if (!entries)
+                    MoveAside(".damaged", reason, "the version before it is restored");
+                // Replaces the file in one step, so a kill here still finds one of the two.
+                files.Rename(previous, m_fileName);
+                Log::Error(base + " was cut off by an interrupted write; restored the version before it");
+                entries = std::move(prevEntries);
+            }
+        }
+        files.Remove(previous);
+        if (entries)
             m_data = std::move(*entries);
+        else
+            MoveAside(".damaged", reason, "the store starts empty");
     }
 
     if (IsFirstGame()) {
@@ -85,7 +120,7 @@ void CustomStore::Init()
         // rather than deleted, since losing only the preferences also makes a first boot.
         m_data.clear();
         if (files.Exists(m_fileName) && files.ReadFile(m_fileName).value_or(std::string()).size() > 0)
-            MoveAside(".firstrun", "is left from an earlier install");
+            MoveAside(".firstrun", "is left from an earlier install", "the store starts empty");
         else
             files.Remove(m_fileName);
         Preferences::Get().DeleteAll();
@@ -95,7 +130,7 @@ void CustomStore::Init()
     m_isInit = true;
 }
 
-void CustomStore::MoveAside(std::string_view suffix, std::string_view reason)
+void CustomStore::MoveAside(std::string_view suffix, std::string_view reason, std::string_view outcome)
 {
     FileSystem& files = FileSystem::Get();
     std::string base = FileSystem::CleanName(m_fileName);
@@ -105,7 +140,7 @@ void CustomStore::MoveAside(std::string_view suffix, std::string_view reason)
     bool moved = files.Rename(m_fileName, aside);
     if (!moved)
         files.Remove(m_fileName);
-    Log::Error(base + " " + std::string(reason) + "; " + (moved ? "moved aside to " + aside : std::string("could not be moved aside")) + ", the store starts empty");
+    Log::Error(base + " " + std::string(reason) + "; " + (moved ? "moved aside to " + aside : std::string("could not be moved aside")) + ", " + std::string(outcome));
     files.WriteFileAtomic(m_fileName, {});
 }
 

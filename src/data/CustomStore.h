@@ -31,7 +31,9 @@ public:
     static void SetFirstGameQuery(std::function<bool()> query);
 
     // Loads the file once; a second call does nothing. A file that cannot be read is moved aside
-    // (e.g. "CustomPrefs.save.damaged"), logged, and the store starts empty.
+    // (e.g. "CustomPrefs.save.damaged"), logged, and the store starts empty, unless the file
+    // system kept the version before an interrupted write ("CustomPrefs.save.prev"), which is
+    // then restored.
     void Init();
     bool isInit() const { return m_isInit; }
 
@@ -59,7 +61,7 @@ public:
 
 private:
     void Write();
-    void MoveAside(std::string_view suffix, std::string_view reason);
+    void MoveAside(std::string_view suffix, std::string_view reason, std::string_view outcome);
 
     std::string m_fileName;
     StoreEntries m_data;

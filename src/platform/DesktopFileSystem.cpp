@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +11,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Power loss with coalescing on: writes renamed since the last FlushPending may be lost, so the
-// store comes back as it was at the end of the previous frame. ext4 (auto_da_alloc, the default)
-// and btrfs order a replace-by-rename after the new data, so the file is old or new, whole. On a
-// file system without that ordering the file can come back empty or cut short; the store loader
-// then moves it aside and starts empty. Without coalescing every write is on the disk when it
-// returns.
+// Coalesced writes. Replacing a file by rename makes ext4 push the new data to the disk on the
+// spot (auto_da_alloc), which costs milliseconds per write; a move makes a dozen writes. So a
+// coalesced write swaps the new file in with RENAME_EXCHANGE instead, just as atomic for a
+// process kill, and leaves the disk work to FlushPending.
+//
+// Power loss before that flush: the newest file may come back empty or cut short, since its data
+// was not on the disk yet. The first write of a file after a flush therefore keeps the version it
+// replaces (the last flushed one) as "<name>.prev", and the flush removes it. A loader that finds
+// the file damaged falls back to "<name>.prev" (see CustomStore), so a power loss costs at most
+// the writes of the last frame. Without coalescing every write is on the disk when it returns.
 
 namespace chainly {
 
@@ -164,20 +169,35 @@ bool DesktopFileSystem::WriteFileAtomic(std::string_view name, std::string_view 
     };
     if (Fault(WriteStep::Write, clean) || !WriteAll(fd, bytes))
         return fail("write");
-    // Coalesced writes sync the file at FlushPending, after the rename; the descriptor stays open.
-    if (!m_coalesce && (Fault(WriteStep::Sync, clean) || SyncFd(fd) != 0))
-        return fail("sync");
-    if (Fault(WriteStep::Rename, clean) || ::rename(temp.c_str(), target.c_str()) != 0)
-        return fail("rename");
-    ++m_stats.replaces;
     if (!m_coalesce) {
+        if (Fault(WriteStep::Sync, clean) || SyncFd(fd) != 0)
+            return fail("sync");
+        if (Fault(WriteStep::Rename, clean) || ::rename(temp.c_str(), target.c_str()) != 0)
+            return fail("rename");
+        ++m_stats.replaces;
         ++m_stats.fileSyncs;
         ::close(fd);
         DropPending(clean);
         SyncFolder();
         return true;
     }
-    // A newer version replaces the pending one; the old inode is gone and needs no sync.
+
+    // Coalesced: the descriptor stays open for the fsync at FlushPending.
+    if (Fault(WriteStep::Rename, clean))
+        return fail("rename");
+    bool exchanged = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+    if (exchanged) {
+        // `temp` now names the version just replaced.
+        std::string prev = PathOf(PreviousName(clean));
+        if (m_pending.count(clean) == 0 && m_previous.count(clean) == 0 && ::rename(temp.c_str(), prev.c_str()) == 0)
+            m_previous.insert(clean);
+        else
+            ::unlink(temp.c_str());
+    } else if (::rename(temp.c_str(), target.c_str()) != 0) {
+        // No file to exchange with, or a file system without exchange: a plain replace.
+        return fail("rename");
+    }
+    ++m_stats.replaces;
     DropPending(clean);
     m_pending[clean] = fd;
     m_folderDirty = true;
@@ -249,6 +269,10 @@ void DesktopFileSystem::FlushPending()
     m_pending.clear();
     if (m_folderDirty)
         SyncFolder();
+    // The new versions are on the disk; the versions kept for a power loss are not needed.
+    for (const std::string& name : m_previous)
+        ::unlink(PathOf(PreviousName(name)).c_str());
+    m_previous.clear();
 }
 
 void DesktopFileSystem::SyncFolder()

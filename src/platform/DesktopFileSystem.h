@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace chainly {
@@ -12,10 +13,11 @@ namespace chainly {
 // and is renamed over the old file, so a killed process leaves the old file or the new one.
 //
 // Durability: by default every write is fsynced (file, then folder) before it returns. With
-// coalescing on, the rename still happens at once (safe against a process kill), but the fsyncs
-// wait for FlushPending, which the frame loop calls once per frame: many writes of one store in
-// a frame cost one file fsync, plus one folder fsync for the whole frame. A power loss can then
-// lose the writes since the last flush; see the note in DesktopFileSystem.cpp.
+// coalescing on, the new file is swapped in at once (safe against a process kill), but the
+// fsyncs wait for FlushPending, which the frame loop calls once per frame: many writes of one
+// store in a frame cost one file fsync, plus one folder fsync for the whole frame. Until then
+// the last flushed version is kept as "<name>.prev" for a loader to fall back on after a power
+// loss; see the note in DesktopFileSystem.cpp.
 class DesktopFileSystem final : public FileSystem {
 public:
     // The folder is created (with its parents) when missing.
@@ -54,6 +56,7 @@ public:
 
 private:
     std::string PathOf(const std::string& cleanName) const { return m_folder + "/" + cleanName; }
+    static std::string PreviousName(const std::string& cleanName) { return cleanName + ".prev"; }
     bool Fault(WriteStep step, const std::string& name) const { return faultHook && faultHook(step, name); }
     void SyncFolder();
     void RemoveStaleTemporaries();
@@ -65,6 +68,8 @@ private:
     bool m_folderDirty { false };
     // Replaced files whose fsync waits for FlushPending: name -> open descriptor.
     std::map<std::string, int> m_pending;
+    // Files whose last flushed version is kept as "<name>.prev" until the next flush.
+    std::set<std::string> m_previous;
     Stats m_stats;
 };
 

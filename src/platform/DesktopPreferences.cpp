@@ -21,26 +21,49 @@ DesktopPreferences::~DesktopPreferences()
         Save();
 }
 
+namespace {
+
+    bool Decode(const std::optional<std::string>& text, std::map<std::string, MemoryPreferences::Value, std::less<>>& values)
+    {
+        if (!text)
+            return false;
+        nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+        if (!doc.is_object())
+            return false;
+        for (auto& [key, value] : doc.items()) {
+            if (value.is_number_integer() && value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX)
+                values.insert_or_assign(key, MemoryPreferences::Value { value.get<int>() });
+            else if (value.is_string())
+                values.insert_or_assign(key, MemoryPreferences::Value { value.get<std::string>() });
+            else
+                return false;
+        }
+        return true;
+    }
+
+}
+
 void DesktopPreferences::Load()
 {
-    if (!m_files.Exists(m_fileName))
+    // "<name>.prev" is the version before a write that a power loss may have cut off.
+    const std::string previous = m_fileName + ".prev";
+    if (!m_files.Exists(m_fileName)) {
+        m_files.Remove(previous);
         return;
-    std::optional<std::string> text = m_files.ReadFile(m_fileName);
-    bool ok = false;
-    if (text) {
-        nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-        if (doc.is_object()) {
-            ok = true;
-            for (auto& [key, value] : doc.items()) {
-                if (value.is_number_integer() && value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX)
-                    m_values.insert_or_assign(key, Value { value.get<int>() });
-                else if (value.is_string())
-                    m_values.insert_or_assign(key, Value { value.get<std::string>() });
-                else
-                    ok = false;
-            }
+    }
+    bool ok = Decode(m_files.ReadFile(m_fileName), m_values);
+    if (!ok || m_values.empty()) {
+        std::map<std::string, Value, std::less<>> before;
+        if (m_files.Exists(previous) && Decode(m_files.ReadFile(previous), before) && !before.empty()) {
+            if (!ok)
+                m_files.Rename(m_fileName, m_fileName + ".damaged");
+            m_files.Rename(previous, m_fileName);
+            m_values = std::move(before);
+            Log::Error("Preferences file " + m_fileName + " was cut off by an interrupted write; restored the version before it");
+            return;
         }
     }
+    m_files.Remove(previous);
     if (ok)
         return;
     m_values.clear();

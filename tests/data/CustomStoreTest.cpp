@@ -1,11 +1,16 @@
 #include "data/CustomStore.h"
 
 #include "data/NrbfCodec.h"
+#include "platform/DesktopFileSystem.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace chainly {
 
@@ -102,6 +107,39 @@ TEST_F(CustomStoreTest, UnreadableFileIsMovedAsideLoggedAndTheStoreStartsEmpty)
         EXPECT_TRUE(log.Contains("CustomPrefs.save.damaged")) << name;
         fresh.SetInt("CoinCount", 3);
         EXPECT_EQ(files.files["CustomPrefs.save.damaged"], bytes) << name;
+    }
+}
+
+TEST_F(CustomStoreTest, AFileCutOffByAnInterruptedWriteFallsBackToTheVersionBeforeIt)
+{
+    const std::string before = NrbfCodec::EncodeSaveData(R"({"CoinCount":"900"})");
+    const std::string newer = NrbfCodec::EncodeSaveData(R"({"CoinCount":"950"})");
+    struct Case {
+        const char* name;
+        std::optional<std::string> main;
+        std::string expectedCoins;
+        bool damagedAside;
+    };
+    const Case cases[] = {
+        { "main cut short", newer.substr(0, 30), "900", true },
+        { "main left empty", std::string(), "900", false },
+        { "main whole: the newer one wins", newer, "950", false },
+        { "main gone: the store was deleted", std::nullopt, "", false },
+    };
+    for (const auto& c : cases) {
+        files.files.clear();
+        log.lines.clear();
+        if (c.main)
+            files.files["CustomPrefs.save"] = *c.main;
+        files.files["CustomPrefs.save.prev"] = before;
+        CustomStore fresh("/CustomPrefs.save");
+        fresh.Init();
+        EXPECT_EQ(fresh.GetString("CoinCount", ""), c.expectedCoins) << c.name;
+        EXPECT_FALSE(files.files.count("CustomPrefs.save.prev")) << c.name;
+        EXPECT_EQ(files.files.count("CustomPrefs.save.damaged") == 1, c.damagedAside) << c.name;
+        CustomStore again("/CustomPrefs.save");
+        again.Init();
+        EXPECT_EQ(again.GetString("CoinCount", ""), c.expectedCoins) << c.name << " (second start)";
     }
 }
 
@@ -238,6 +276,40 @@ TEST_F(CustomStoreTest, StrictIntegerReadsFallBackToTheDefault)
     store.SetString("L", "9000000000");
     EXPECT_EQ(store.GetLong("L", 0), 9000000000LL);
     EXPECT_EQ(store.GetInt("L", -1), -1);
+}
+
+TEST(CustomStoreOnDisk, PowerLossBeforeTheFrameFlushCostsOnlyThatFrame)
+{
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const fs::path live = dir.Path() / "live", afterLoss = dir.Path() / "after-loss";
+    MemoryPreferences prefs;
+    prefs.SetInt("IsFirstGame", 0);
+    MemoryLog log;
+    ScopedSeam<Preferences> prefsSeam(prefs);
+    ScopedSeam<Log> logSeam(log);
+    {
+        DesktopFileSystem files(live.string());
+        files.SetCoalesceSync(true);
+        ScopedSeam<FileSystem> seam(files);
+        CustomStore store("/CustomPrefs.save");
+        store.Init();
+        store.SetInt("CoinCount", 100);
+        files.FlushPending(); // end of a frame
+        store.SetInt("CoinCount", 150);
+        store.SetInt("DragCount", 3);
+        // The power fails now: the newest file's data never reached the disk.
+        fs::copy(live, afterLoss);
+        fs::resize_file(afterLoss / "CustomPrefs.save", 0);
+    }
+    DesktopFileSystem files(afterLoss.string());
+    ScopedSeam<FileSystem> seam(files);
+    CustomStore store("/CustomPrefs.save");
+    store.Init();
+    EXPECT_EQ(store.GetInt("CoinCount", 0), 100);
+    EXPECT_FALSE(store.HasKey("DragCount"));
+    EXPECT_FALSE(fs::exists(afterLoss / "CustomPrefs.save.prev"));
+    EXPECT_TRUE(log.Contains("restored"));
 }
 
 }

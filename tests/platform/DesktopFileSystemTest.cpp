@@ -132,11 +132,16 @@ TEST_F(DesktopFileSystemTest, KilledWriterLeavesOneWholeVersion)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
 
-        DesktopFileSystem files(folder); // also clears what the killed writer left behind
+        DesktopFileSystem files(folder); // also clears the temporary file the killed writer left
         std::optional<std::string> bytes = files.ReadFile("CustomPrefs.save");
         ASSERT_TRUE(bytes);
         EXPECT_TRUE(*bytes == a || *bytes == b) << "round " << round << ": " << bytes->size() << " bytes";
-        EXPECT_EQ(Names(), std::vector<std::string> { "CustomPrefs.save" });
+        // The version kept for a power loss is whole too.
+        if (std::optional<std::string> prev = files.ReadFile("CustomPrefs.save.prev")) {
+            EXPECT_TRUE(*prev == a || *prev == b) << "round " << round;
+        }
+        for (const std::string& name : Names())
+            EXPECT_TRUE(name == "CustomPrefs.save" || name == "CustomPrefs.save.prev") << name;
     }
 }
 
@@ -160,6 +165,26 @@ TEST_F(DesktopFileSystemTest, CoalescedWritesSyncOncePerFileAtTheFlush)
     EXPECT_EQ(files.stats().folderSyncs, 1);
 }
 
+TEST_F(DesktopFileSystemTest, CoalescedWritesKeepTheLastFlushedVersionUntilTheFlush)
+{
+    DesktopFileSystem files(folder);
+    files.SetCoalesceSync(true);
+    ASSERT_TRUE(files.WriteFileAtomic("CustomPrefs.save", "v1")); // nothing to keep yet
+    EXPECT_FALSE(files.Exists("CustomPrefs.save.prev"));
+    files.FlushPending();
+
+    ASSERT_TRUE(files.WriteFileAtomic("CustomPrefs.save", "v2"));
+    ASSERT_TRUE(files.WriteFileAtomic("CustomPrefs.save", "v3"));
+    EXPECT_EQ(files.ReadFile("CustomPrefs.save"), std::optional<std::string>("v3"));
+    EXPECT_EQ(files.ReadFile("CustomPrefs.save.prev"), std::optional<std::string>("v1"));
+    EXPECT_EQ(Names(), (std::vector<std::string> { "CustomPrefs.save", "CustomPrefs.save.prev" }));
+
+    files.FlushPending();
+    EXPECT_EQ(Names(), std::vector<std::string> { "CustomPrefs.save" });
+    ASSERT_TRUE(files.WriteFileAtomic("CustomPrefs.save", "v4"));
+    EXPECT_EQ(files.ReadFile("CustomPrefs.save.prev"), std::optional<std::string>("v3"));
+}
+
 TEST_F(DesktopFileSystemTest, UncoalescedWritesSyncFileAndFolderEveryTime)
 {
     DesktopFileSystem files(folder);
@@ -167,6 +192,7 @@ TEST_F(DesktopFileSystemTest, UncoalescedWritesSyncFileAndFolderEveryTime)
         ASSERT_TRUE(files.WriteFileAtomic("CustomPrefs.save", "v"));
     EXPECT_EQ(files.stats().fileSyncs, 3);
     EXPECT_EQ(files.stats().folderSyncs, 3);
+    EXPECT_EQ(Names(), std::vector<std::string> { "CustomPrefs.save" });
 }
 
 TEST_F(DesktopFileSystemTest, StaleTemporariesAreRemovedAtStart)

@@ -70,6 +70,24 @@ TEST_F(DesktopPreferencesTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty)
     }
 }
 
+TEST_F(DesktopPreferencesTest, FileCutOffByAnInterruptedWriteFallsBackToTheVersionBeforeIt)
+{
+    for (const char* main : { "", "{\"IsFirstGa" }) {
+        files.files.clear();
+        files.files["Preferences.json"] = main;
+        files.files["Preferences.json.prev"] = "{\"IsFirstGame\":0,\"FirstPlay\":0}";
+        DesktopPreferences prefs(files);
+        EXPECT_EQ(prefs.GetInt("IsFirstGame", 1), 0) << main;
+        EXPECT_FALSE(files.files.count("Preferences.json.prev")) << main;
+        EXPECT_EQ(files.files["Preferences.json"], "{\"IsFirstGame\":0,\"FirstPlay\":0}") << main;
+    }
+    files.files.clear();
+    files.files["Preferences.json"] = "{\"a\":2}";
+    files.files["Preferences.json.prev"] = "{\"a\":1}";
+    EXPECT_EQ(DesktopPreferences(files).GetInt("a", 0), 2);
+    EXPECT_FALSE(files.files.count("Preferences.json.prev"));
+}
+
 TEST_F(DesktopPreferencesTest, FailedSaveReportsFailureAndKeepsTheOldFile)
 {
     DesktopPreferences prefs(files);
