@@ -1,0 +1,71 @@
+#include "Database.h"
+
+#include "Schema.h"
+#include "SqliteConnection.h"
+#ifdef CHAINLY_HAS_PQXX
+#include "PostgresConnection.h"
+#endif
+
+#include "platform/Log.h"
+
+namespace chainly {
+
+Database::Database(Factory factory, int maxConnections)
+    : m_factory(std::move(factory))
+    , m_max(maxConnections < 1 ? 1 : maxConnections)
+{
+}
+
+std::unique_ptr<Database> Database::Open(const StorageSettings& settings)
+{
+    Factory factory;
+    if (settings.backend == StorageBackend::Sqlite) {
+        factory = [path = settings.sqlitePath, timeout = settings.busyTimeoutMs]() -> std::unique_ptr<SqlConnection> {
+            return SqliteConnection::Open(path, timeout);
+        };
+    } else {
+#ifdef CHAINLY_HAS_PQXX
+        factory = [url = settings.postgresUrl]() -> std::unique_ptr<SqlConnection> { return PostgresConnection::Open(url); };
+#else
+        Log::Error("this chainly-server was built without PostgreSQL support");
+        return nullptr;
+#endif
+    }
+    auto db = std::make_unique<Database>(std::move(factory), settings.maxConnections);
+    auto lease = db->Acquire();
+    if (!lease || !Schema::Migrate(*lease))
+        return nullptr;
+    return db;
+}
+
+Database::Lease Database::Acquire()
+{
+    std::unique_lock lock(m_mutex);
+    m_returned.wait(lock, [&] { return !m_idle.empty() || m_open < m_max; });
+    if (!m_idle.empty()) {
+        auto conn = std::move(m_idle.back());
+        m_idle.pop_back();
+        return Lease(*this, std::move(conn));
+    }
+    ++m_open;
+    lock.unlock();
+    auto conn = m_factory();
+    if (!conn) {
+        lock.lock();
+        --m_open;
+        m_returned.notify_one();
+    }
+    return Lease(*this, std::move(conn));
+}
+
+void Database::Return(std::unique_ptr<SqlConnection> conn)
+{
+    std::lock_guard lock(m_mutex);
+    if (conn->Healthy())
+        m_idle.push_back(std::move(conn));
+    else
+        --m_open;
+    m_returned.notify_one();
+}
+
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "SqlConnection.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace chainly {
+
+enum class StorageBackend { Sqlite, Postgres };
+
+struct StorageSettings {
+    StorageBackend backend { StorageBackend::Sqlite };
+    std::string sqlitePath;    // the database file (in the data folder)
+    std::string postgresUrl;   // libpq connection string or URI
+    int busyTimeoutMs { 5000 };
+    int maxConnections { 16 };
+};
+
+// A pool of connections to one database. Each request thread borrows one for the length of a
+// request; SQLite connections are not shared between threads, PostgreSQL ones not between requests.
+class Database {
+public:
+    using Factory = std::function<std::unique_ptr<SqlConnection>()>;
+
+    class Lease {
+    public:
+        Lease(Database& owner, std::unique_ptr<SqlConnection> conn)
+            : m_owner(&owner)
+            , m_conn(std::move(conn))
+        {
+        }
+        Lease(Lease&&) = default;
+        ~Lease()
+        {
+            if (m_owner && m_conn)
+                m_owner->Return(std::move(m_conn));
+        }
+        explicit operator bool() const { return m_conn != nullptr; }
+        SqlConnection& operator*() const { return *m_conn; }
+        SqlConnection* operator->() const { return m_conn.get(); }
+
+    private:
+        Database* m_owner { nullptr };
+        std::unique_ptr<SqlConnection> m_conn;
+    };
+
+    // Opens the backend, creates or migrates the schema; none (with a logged reason) on failure.
+    static std::unique_ptr<Database> Open(const StorageSettings& settings);
+    Database(Factory factory, int maxConnections);
+
+    // Blocks while every connection is lent out; an empty lease when a new one cannot be opened.
+    Lease Acquire();
+
+private:
+    void Return(std::unique_ptr<SqlConnection> conn);
+
+    Factory m_factory;
+    int m_max { 1 };
+    int m_open { 0 };
+    std::mutex m_mutex;
+    std::condition_variable m_returned;
+    std::vector<std::unique_ptr<SqlConnection>> m_idle;
+};
+
+}

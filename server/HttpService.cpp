@@ -1,0 +1,100 @@
+#include "HttpService.h"
+
+#include "platform/Log.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace chainly {
+
+namespace {
+
+thread_local std::chrono::steady_clock::time_point t_started;
+thread_local int t_status = 0;
+
+}
+
+HttpService::HttpService(Router& router, const ServerSettings& settings)
+    : m_router(router)
+    , m_settings(settings)
+{
+    if (settings.Tls())
+        m_server = std::make_unique<httplib::SSLServer>(settings.tlsCert.c_str(), settings.tlsKey.c_str());
+    else
+        m_server = std::make_unique<httplib::Server>();
+    if (!m_log.Open(settings.accessLog))
+        Log::Error("cannot open the access log " + settings.accessLog);
+    Install();
+}
+
+HttpService::~HttpService() = default;
+
+void HttpService::Install()
+{
+    httplib::Server& s = *m_server;
+    const int threads = m_settings.threads;
+    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    s.set_payload_max_length(m_settings.maxBodyBytes);
+    s.set_read_timeout(10, 0);
+    s.set_write_timeout(10, 0);
+    s.set_keep_alive_timeout(30);
+
+    s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        t_started = std::chrono::steady_clock::now();
+        t_status = 0;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        AccessLog::Entry e;
+        e.remote = req.remote_addr;
+        e.method = req.method;
+        e.path = req.path;
+        e.http = res.status;
+        e.status = t_status;
+        e.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_started).count();
+        m_log.Write(e);
+    });
+
+    const auto handle = [this](const std::string& path) {
+        return [this, path](const httplib::Request& req, httplib::Response& res) {
+            const std::string* params = nullptr;
+            std::string value;
+            if (req.has_param("params")) {
+                value = req.get_param_value("params");
+                params = &value;
+            } else if (req.has_file("params")) {
+                // Multipart text fields arrive as files.
+                value = req.get_file_value("params").content;
+                params = &value;
+            }
+            Router::Outcome outcome = m_router.Handle(path, params);
+            t_status = outcome.status;
+            res.set_content(outcome.body, "application/json; charset=utf-8");
+        };
+    };
+    for (const auto& [path, route] : m_router.Routes()) {
+        s.Post(path, handle(path));
+        // The same path without its closing "/", for hand-made requests.
+        s.Post(path.substr(0, path.size() - 1), handle(path));
+    }
+    // For load balancers and monitors.
+    s.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok\n", "text/plain"); });
+}
+
+int HttpService::Bind()
+{
+    if (!m_server->is_valid()) {
+        Log::Error("the server could not start (for HTTPS: check the certificate and key files)");
+        return -1;
+    }
+    if (m_settings.port == 0)
+        return m_server->bind_to_any_port(m_settings.host);
+    return m_server->bind_to_port(m_settings.host, m_settings.port) ? m_settings.port : -1;
+}
+
+bool HttpService::Serve() { return m_server->listen_after_bind(); }
+
+void HttpService::Stop() { m_server->stop(); }
+
+}

@@ -1,0 +1,92 @@
+#include "Router.h"
+
+#include "AccountApi.h"
+#include "CouponApi.h"
+#include "LeaderboardApi.h"
+#include "MailApi.h"
+#include "SeasonApi.h"
+#include "UserDataApi.h"
+#include "net/Base64.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+#include <exception>
+
+namespace chainly {
+
+void Router::Add(const std::string& path, Caller caller, ApiHandler handler)
+{
+    m_routes[path] = { caller, std::move(handler) };
+}
+
+void Router::AddGameRoutes(Router& router)
+{
+    AccountApi::Register(router);
+    UserDataApi::Register(router);
+    SeasonApi::Register(router);
+    CouponApi::Register(router);
+    LeaderboardApi::Register(router);
+    MailApi::Register(router);
+}
+
+static Router::Outcome Answer(const Reply& reply)
+{
+    return { reply.status, reply.Body() };
+}
+
+Router::Outcome Router::Handle(const std::string& path, const std::string* paramsBase64)
+{
+    auto route = m_routes.find(path);
+    if (route == m_routes.end() || !paramsBase64)
+        return Answer(Reply::WrongData());
+
+    // A form sent without percent-encoding turns Base64's "+" into a space; nothing else does.
+    std::string text = *paramsBase64;
+    for (char& c : text) {
+        if (c == ' ')
+            c = '+';
+    }
+    auto json = Base64::Decode(text);
+    if (!json)
+        return Answer(Reply::WrongData());
+    auto object = CompactJson::ParseObject(*json);
+    if (!object)
+        return Answer(Reply::WrongData());
+
+    auto lease = m_db.Acquire();
+    if (!lease)
+        return Answer(Reply::Failure());
+    try {
+        auto config = RemoteConfig::Load(*lease);
+        if (!config)
+            return Answer(Reply::Failure());
+        if (config->GetInt("MAINTENANCE") == 1)
+            return Answer(Reply::Status(ResultCode::RESULT_ERROR_MAINTENANCE));
+
+        Params params(*object);
+        ApiContext context { *lease, params, Clock::Get().UnixSeconds(), *config, std::nullopt };
+        const Caller caller = route->second.first;
+        if (caller != Caller::Anyone) {
+            auto userIdText = params.Text("userId", 16);
+            const bool noAccount = userIdText && *userIdText == "-1";
+            if (!(caller == Caller::PlayerOrNone && noAccount)) {
+                auto userId = params.IntText("userId", 1, Users::kMaxId);
+                if (!userId)
+                    return Answer(Reply::WrongData());
+                context.user = Users::Find(*lease, *userId);
+                if (!context.user)
+                    return Answer(Reply::WrongData());
+                if (context.user->banned)
+                    return Answer(Reply::Status(ResultCode::RESULT_ERROR_BANUSER));
+            }
+        }
+        return Answer(route->second.second(context));
+    } catch (const std::exception& e) {
+        Log::Error(std::string("handler failed on ") + path + ": " + e.what());
+    } catch (...) {
+        Log::Error("handler failed on " + path);
+    }
+    return Answer(Reply::Failure());
+}
+
+}

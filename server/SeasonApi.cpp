@@ -1,0 +1,155 @@
+#include "SeasonApi.h"
+
+#include "NumberText.h"
+#include "Rankings.h"
+#include "Router.h"
+
+namespace chainly {
+
+namespace {
+
+constexpr double kMaxSeasonGain = 1e300;
+
+struct SeasonReport {
+    Season season;
+    bool isNew { false };
+    double score { 0 };
+};
+
+// Adds the gain and reads the signal in one transaction, so two reports racing at the turn of a
+// season cannot both announce it.
+std::optional<SeasonReport> AddSeasonScore(ApiContext& c, double gain, SqlTransaction& tx)
+{
+    auto season = SeasonApi::CurrentSeason(c);
+    if (!season || !tx.Started())
+        return std::nullopt;
+    auto user = Users::Find(c.db, c.user->userId);
+    if (!user)
+        return std::nullopt;
+    SeasonReport report { *season };
+    report.isNew = user->lastSeasonId && *user->lastSeasonId < season->id;
+    if ((!user->lastSeasonId || *user->lastSeasonId < season->id)
+        && !c.db.Run("UPDATE users SET last_season_id = ? WHERE user_id = ?", { season->id, user->userId }).Ok())
+        return std::nullopt;
+    if (gain > 0
+        && !c.db.Run("INSERT INTO season_scores (season_id, user_id, score, updated_at) VALUES (?, ?, ?, ?) "
+                     "ON CONFLICT (season_id, user_id) DO UPDATE SET score = season_scores.score + excluded.score, "
+                     "updated_at = excluded.updated_at",
+                    { season->id, user->userId, gain, c.now })
+                .Ok())
+        return std::nullopt;
+    auto score = c.db.Run("SELECT score FROM season_scores WHERE season_id = ? AND user_id = ?", { season->id, user->userId });
+    if (!score.Ok())
+        return std::nullopt;
+    report.score = score.Empty() ? 0 : score.rows[0].Real(0);
+    return report;
+}
+
+}
+
+std::optional<Season> SeasonApi::CurrentSeason(ApiContext& c)
+{
+    return SeasonCalendar::Current(c.db, c.now, c.config.GetInt("SEASON_LENGTH"));
+}
+
+CompactJson::Value SeasonApi::ConfigObject(ApiContext& c)
+{
+    CompactJson::Value config = c.config.ClientObject();
+    // Every "config" the game applies overwrites the season label, so each one must carry it.
+    auto season = CurrentSeason(c);
+    config["quarterIndex"] = NumberText::Int(season ? season->QuarterIndex() : -1);
+    config["year"] = NumberText::Int(season ? season->Year() : 0);
+    return config;
+}
+
+std::optional<CompactJson::Value> SeasonApi::LastSeasonResults(SqlConnection& db, const UserRecord& user, const Season& current)
+{
+    CompactJson::Value list = CompactJson::Value::array();
+    auto last = SeasonCalendar::Before(db, current.id);
+    if (!last)
+        return list;
+    const BoardSource board = Rankings::SeasonBoard(last->id);
+    auto rank = Rankings::RankOf(db, board, user.userId);
+    if (!rank)
+        return std::nullopt;
+    if (*rank == 0)
+        return list;
+    auto top = Rankings::Top(db, board, 3);
+    if (!top)
+        return std::nullopt;
+    bool listed = false;
+    for (const auto& row : *top)
+        listed = listed || row.userId == user.userId;
+    if (!listed) {
+        auto around = Rankings::Around(db, board, user.userId);
+        if (!around)
+            return std::nullopt;
+        for (const auto& row : *around) {
+            if (row.userId == user.userId)
+                top->push_back(row);
+        }
+    }
+    for (const auto& row : *top) {
+        list.push_back({ { "userId", NumberText::Int(row.userId) }, { "bestScore", NumberText::Double(SqlRow { { row.primary } }.Real(0)) },
+            { "rank", NumberText::Int(row.rank) } });
+    }
+    return list;
+}
+
+Reply SeasonApi::SetLeaderBoardSeason(ApiContext& c)
+{
+    auto gain = c.params.DoubleText("seasonScore");
+    if (!gain || *gain < 0 || *gain > kMaxSeasonGain)
+        return Reply::WrongData();
+    SqlTransaction tx(c.db);
+    auto report = AddSeasonScore(c, *gain, tx);
+    auto results = report ? LastSeasonResults(c.db, *c.user, report->season) : std::nullopt;
+    if (!results || !tx.Commit())
+        return Reply::Failure();
+    Reply reply;
+    reply.topLevel["seasonData"] = std::move(*results);
+    reply.topLevel["isNewSeason"] = report->isNew ? "1" : "0";
+    reply.topLevel["remainTime"] = NumberText::Int(report->season.RemainTime(c.now));
+    reply.topLevel["score"] = NumberText::Double(report->score);
+    return reply;
+}
+
+Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
+{
+    auto gain = c.params.DoubleText("seasonScore");
+    auto avatar = c.params.Number("userAvatarIndex", 0, c.config.GetInt("AVATAR_COUNT") - 1);
+    auto country = c.params.Text("countryCode", 16);
+    auto bestScore = c.params.DoubleText("bestScoreRecord");
+    auto bestPower = c.params.IntText("bestPowerRecord", 0, 718);
+    auto maxPowerCount = c.params.IntText("maxPowerCount", 0, INT32_MAX);
+    if (!gain || *gain < 0 || *gain > kMaxSeasonGain || !avatar || !country || !bestScore || *bestScore < 0 || *bestScore > 1e300
+        || !bestPower || !maxPowerCount)
+        return Reply::WrongData();
+    // "userName" rides along but is ignored: names change only through the nickname rules.
+    SqlTransaction tx(c.db);
+    const std::string code = Users::CountryCode(*country);
+    if (!tx.Started()
+        || !c.db.Run("UPDATE users SET avatar_index = ?, country_code = CASE WHEN ? = '' THEN country_code ELSE ? END, "
+                     "best_score = CASE WHEN best_score < ? THEN ? ELSE best_score END, "
+                     "best_power = CASE WHEN best_power < ? THEN ? ELSE best_power END, "
+                     "max_power_count = CASE WHEN max_power_count < ? THEN ? ELSE max_power_count END WHERE user_id = ?",
+                    { *avatar, code, code, *bestScore, *bestScore, *bestPower, *bestPower, *maxPowerCount, *maxPowerCount, c.user->userId })
+                .Ok())
+        return Reply::Failure();
+    auto report = AddSeasonScore(c, *gain, tx);
+    auto results = report ? LastSeasonResults(c.db, *c.user, report->season) : std::nullopt;
+    if (!results || !tx.Commit())
+        return Reply::Failure();
+    Reply reply;
+    reply.topLevel["seasonData"] = { { "isNewSeason", report->isNew ? "1" : "0" },
+        { "remainTime", NumberText::Int(report->season.RemainTime(c.now)) }, { "rankData", std::move(*results) } };
+    return reply;
+}
+
+void SeasonApi::Register(Router& router)
+{
+    router.Add("/User/setLeaderBoardSeason/", Caller::Player, SetLeaderBoardSeason);
+    router.Add("/User/setLeaderBoardSeasonLateUpdate/", Caller::Player, SetLeaderBoardSeasonLateUpdate);
+}
+
+}

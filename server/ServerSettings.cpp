@@ -1,0 +1,142 @@
+#include "ServerSettings.h"
+
+#include "NumberText.h"
+
+#include <cstdlib>
+
+namespace chainly {
+
+std::string ServerSettings::DefaultDataDir()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/chainly-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/chainly-server";
+    return "./chainly-server-data";
+}
+
+StorageSettings ServerSettings::Storage() const
+{
+    StorageSettings s;
+    s.backend = backend;
+    s.sqlitePath = SqlitePath();
+    s.postgresUrl = postgresUrl;
+    s.maxConnections = threads;
+    return s;
+}
+
+const char* ServerSettings::Usage()
+{
+    return R"(usage: chainly-server COMMAND [OPTIONS]
+
+commands:
+  serve                         run the game server
+  mail add-common --title T --coins N [--days D | --unlimited] [--starts UNIX]
+  mail add-user --user ID --title T --coins N [--days D | --unlimited]
+  coupon add --code CODE --coins N [--days D] [--uses N] [--starts UNIX]
+  config set KEY VALUE          change an operator setting (see config list)
+  config list                   print every setting with its value
+  ban --user ID | unban --user ID
+  top [--board global|local|season|block|blocklocal] [--country CC] [--count N]
+
+storage options (every command):
+  --data-dir DIR                data folder (default ~/.local/share/chainly-server)
+  --db sqlite|postgres          storage backend (default sqlite: DIR/chainly.sqlite3)
+  --postgres-url URL            libpq address; or set CHAINLY_POSTGRES_URL
+
+serve options:
+  --listen HOST:PORT            default 127.0.0.1:8470; port 0 picks a free one
+  --tls-cert FILE --tls-key FILE   serve HTTPS instead of HTTP
+  --max-body BYTES              largest request body (default 65536)
+  --threads N                   request threads and database connections (default 16)
+  --access-log -|off|FILE       one JSON line per request (default standard output)
+  --port-file FILE              write the bound port here once listening
+)";
+}
+
+std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::string>& args, bool serve, std::vector<std::string>& rest,
+    std::string& error)
+{
+    ServerSettings s;
+    s.dataDir = DefaultDataDir();
+    if (const char* url = std::getenv("CHAINLY_POSTGRES_URL"))
+        s.postgresUrl = url;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--data-dir") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            s.dataDir = *v;
+        } else if (a == "--db") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (*v == "sqlite")
+                s.backend = StorageBackend::Sqlite;
+            else if (*v == "postgres")
+                s.backend = StorageBackend::Postgres;
+            else {
+                error = "--db takes sqlite or postgres";
+                return std::nullopt;
+            }
+        } else if (a == "--postgres-url") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            s.postgresUrl = *v;
+        } else if (serve && a == "--listen") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            const auto colon = v->rfind(':');
+            auto port = colon == std::string::npos ? std::nullopt : NumberText::ParseInt(v->substr(colon + 1), 0, 65535);
+            if (!port || colon == 0) {
+                error = "--listen takes HOST:PORT";
+                return std::nullopt;
+            }
+            s.host = v->substr(0, colon);
+            if (s.host.size() > 2 && s.host.front() == '[' && s.host.back() == ']')
+                s.host = s.host.substr(1, s.host.size() - 2);
+            s.port = static_cast<int>(*port);
+        } else if (serve && (a == "--tls-cert" || a == "--tls-key" || a == "--access-log" || a == "--port-file")) {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            (a == "--tls-cert" ? s.tlsCert : a == "--tls-key" ? s.tlsKey : a == "--access-log" ? s.accessLog : s.portFile) = *v;
+        } else if (serve && (a == "--max-body" || a == "--threads")) {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            auto n = NumberText::ParseInt(*v, 1, a == "--threads" ? 256 : 64 * 1024 * 1024);
+            if (!n) {
+                error = a + " takes a positive whole number";
+                return std::nullopt;
+            }
+            if (a == "--threads")
+                s.threads = static_cast<int>(*n);
+            else
+                s.maxBodyBytes = static_cast<std::size_t>(*n);
+        } else {
+            rest.push_back(a);
+        }
+    }
+    if (s.tlsCert.empty() != s.tlsKey.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return std::nullopt;
+    }
+    if (s.backend == StorageBackend::Postgres && s.postgresUrl.empty()) {
+        error = "--db postgres needs --postgres-url or CHAINLY_POSTGRES_URL";
+        return std::nullopt;
+    }
+    return s;
+}
+
+}

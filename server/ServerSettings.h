@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Database.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chainly {
+
+// Everything an operator sets on the command line (or, for the database address, which may hold
+// a password, in the environment variable CHAINLY_POSTGRES_URL).
+struct ServerSettings {
+    static constexpr int kDefaultPort = 8470;
+
+    std::string host { "127.0.0.1" };
+    int port { kDefaultPort };
+    std::string dataDir;           // default: $XDG_DATA_HOME/chainly-server or ~/.local/share/chainly-server
+    StorageBackend backend { StorageBackend::Sqlite };
+    std::string postgresUrl;
+    std::string tlsCert;           // both set: HTTPS
+    std::string tlsKey;
+    std::size_t maxBodyBytes { 64 * 1024 };
+    int threads { 16 };
+    std::string accessLog { "-" }; // "-" standard output, "off", or a file
+    std::string portFile;          // written with the bound port once listening
+
+    bool Tls() const { return !tlsCert.empty() || !tlsKey.empty(); }
+    std::string SqlitePath() const { return dataDir + "/chainly.sqlite3"; }
+    StorageSettings Storage() const;
+
+    static std::string DefaultDataDir();
+    // Reads the storage options (and, for serve, the listening ones) from args; sets error on failure.
+    static std::optional<ServerSettings> Parse(const std::vector<std::string>& args, bool serve, std::vector<std::string>& rest,
+        std::string& error);
+    static const char* Usage();
+};
+
+}

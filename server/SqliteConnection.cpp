@@ -1,0 +1,124 @@
+#include "SqliteConnection.h"
+
+#include "platform/Log.h"
+
+#include <sqlite3.h>
+
+namespace chainly {
+
+std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path, int busyTimeoutMs)
+{
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        Log::Error(std::string("sqlite open failed: ") + (db ? sqlite3_errmsg(db) : "out of memory"));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db));
+    // WAL lets readers run beside the one writer; NORMAL sync is durable at every checkpoint
+    // and loses no committed transaction on a process crash.
+    if (!conn->RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"))
+        return nullptr;
+    return conn;
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    for (auto& [sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    sqlite3_close(m_db);
+}
+
+sqlite3_stmt* SqliteConnection::Prepared(std::string_view sql)
+{
+    std::string key(sql);
+    auto it = m_statements.find(key);
+    if (it != m_statements.end())
+        return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(m_db, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+        != SQLITE_OK) {
+        Log::Error(std::string("sqlite prepare failed: ") + sqlite3_errmsg(m_db));
+        return nullptr;
+    }
+    m_statements.emplace(std::move(key), stmt);
+    return stmt;
+}
+
+SqlResult SqliteConnection::Run(std::string_view sql, const std::vector<SqlValue>& params)
+{
+    SqlResult result;
+    sqlite3_stmt* stmt = Prepared(sql);
+    if (!stmt) {
+        result.status = SqlStatus::Error;
+        return result;
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int at = static_cast<int>(i + 1);
+        const SqlValue& v = params[i];
+        if (auto p = std::get_if<std::int64_t>(&v))
+            sqlite3_bind_int64(stmt, at, *p);
+        else if (auto p = std::get_if<double>(&v))
+            sqlite3_bind_double(stmt, at, *p);
+        else if (auto p = std::get_if<std::string>(&v))
+            sqlite3_bind_text(stmt, at, p->data(), static_cast<int>(p->size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(stmt, at);
+    }
+    const int columns = sqlite3_column_count(stmt);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        SqlRow row;
+        row.cells.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row.cells.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                row.cells.emplace_back(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                row.cells.emplace_back(std::monostate {});
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row.cells.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+            }
+            }
+        }
+        result.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        result.status = (rc & 0xff) == SQLITE_CONSTRAINT ? SqlStatus::Constraint : SqlStatus::Error;
+        if (result.status == SqlStatus::Error)
+            Log::Error(std::string("sqlite step failed: ") + sqlite3_errmsg(m_db));
+        result.rows.clear();
+    } else {
+        result.changes = sqlite3_changes64(m_db);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return result;
+}
+
+bool SqliteConnection::RunScript(std::string_view script)
+{
+    std::string text(script);
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        Log::Error(std::string("sqlite script failed: ") + (error ? error : "?"));
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteConnection::Begin() { return RunScript("BEGIN IMMEDIATE"); }
+bool SqliteConnection::Commit() { return RunScript("COMMIT"); }
+void SqliteConnection::Rollback() { RunScript("ROLLBACK"); }
+
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "SqlConnection.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace chainly {
+
+class SqliteConnection final : public SqlConnection {
+public:
+    // WAL mode, a busy timeout and foreign keys on; none when the file cannot be opened.
+    static std::unique_ptr<SqliteConnection> Open(const std::string& path, int busyTimeoutMs = 5000);
+    ~SqliteConnection() override;
+
+    SqlResult Run(std::string_view sql, const std::vector<SqlValue>& params = {}) override;
+    bool RunScript(std::string_view script) override;
+    bool Begin() override;
+    bool Commit() override;
+    void Rollback() override;
+    SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
+
+private:
+    explicit SqliteConnection(sqlite3* db)
+        : m_db(db)
+    {
+    }
+    sqlite3_stmt* Prepared(std::string_view sql);
+
+    sqlite3* m_db { nullptr };
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+};
+
+}
