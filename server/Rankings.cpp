@@ -129,18 +129,18 @@ std::optional<std::vector<RankedRow>> Rankings::Around(SqlConnection& db, const 
 
 BoardSource Rankings::Global()
 {
-    return { "users u", "u.banned = 0 AND u.best_score > 0", {}, "u.best_score" };
+    return { "users u", "u.banned = 0 AND u.best_score > 0", {}, "u.best_score", "u.best_score" };
 }
 
 BoardSource Rankings::Local(const std::string& countryCode)
 {
-    return { "users u", "u.banned = 0 AND u.best_score > 0 AND u.country_code = ?", { countryCode }, "u.best_score" };
+    return { "users u", "u.banned = 0 AND u.best_score > 0 AND u.country_code = ?", { countryCode }, "u.best_score", "u.best_score" };
 }
 
 BoardSource Rankings::SeasonBoard(std::int64_t seasonId)
 {
     return { "season_scores s JOIN users u ON u.user_id = s.user_id", "u.banned = 0 AND s.season_id = ? AND s.score > 0", { seasonId },
-        "s.score" };
+        "s.score", "s.score" };
 }
 
 BoardSource Rankings::Block()

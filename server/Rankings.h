@@ -18,7 +18,7 @@ struct BoardSource {
     std::string where;               // who takes part; "?" placeholders only
     std::vector<SqlValue> whereValues;
     std::string primary;             // column expressions, fixed in code
-    std::string secondary { "0" };
+    std::string secondary;           // the tie-breaker; the primary again when there is none
 };
 
 struct RankedRow {

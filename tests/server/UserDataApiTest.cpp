@@ -1,0 +1,150 @@
+#include "ServerTestSupport.h"
+#include "UserDataApi.h"
+
+namespace chainly::testing {
+namespace {
+
+class UserDataApiTest : public ServerHarness {
+protected:
+    Json FullUpload(const std::string& id)
+    {
+        return { { "userId", id }, { "userAvatarIndex", "3" }, { "isReviewed", "1" }, { "isDoneTutorial", "1" }, { "dragCount", "12" },
+            { "totalDragCount", "340" }, { "isBgmOn", "0" }, { "isFxOn", "1" }, { "isVibrationOn", "0" }, { "dailyBonusTime", "349123456" },
+            { "dailyBonusCount", "2" }, { "coinCount", "-3" }, { "getCoin", "900" }, { "useCoin", "903" }, { "bestPowerRecord", "21" },
+            { "bestScoreRecord", "123456,5" }, { "currentBestPower", "17" }, { "currentScore", "2048" }, { "nextStartPower", "4" },
+            { "isNotificationOn", "1" }, { "missionData", "[1,0,0,0,0,0,0,2]" }, { "missionComplete", "[0,0,0,0,0,0,0,0]" },
+            { "missionGoal", "[1,0,0]" },
+            { "puzzleData", "[1,2,3,4,5,6,7,8,9,10,1,2,3,4,5,6,7,8,9,10,1,2,3,4,5,6,7,8,9,10,1,2,3,4,5,6,7,8,9,10]" } };
+    }
+};
+
+TEST_F(UserDataApiTest, FullUploadIsWhatTheNextSignInRestores)
+{
+    const std::string id = Login("syncdevice");
+    Json answer = Call("/User/setUserDataAll/", FullUpload(id));
+    ASSERT_EQ(StatusOf(answer), 10000);
+    const Json& d = answer["userData"];
+    EXPECT_EQ(d["coinCount"], "-3");
+    EXPECT_EQ(d["bestScoreRecord"], "123456.5") << "a comma reads as a decimal point";
+    EXPECT_EQ(d["missionData"], "[1,0,0,0,0,0,0,2]");
+    EXPECT_EQ(d["userAvatarIndex"], "3");
+
+    ASSERT_EQ(CallStatus("/User/setNumberCount/", { { "userId", id }, { "key", "NT5" }, { "data", "7" } }), 10000);
+    Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "syncdevice" }, { "deviceId", "syncdevice" } });
+    const Json& r = login["userData"];
+    EXPECT_EQ(r["uniqueId"], d["uniqueId"]) << "the uploader's progress id is the account's";
+    const Json sent = FullUpload(id);
+    for (const auto& [field, value] : sent.items()) {
+        if (field == "bestScoreRecord")
+            continue;
+        EXPECT_EQ(r[field], value) << field;
+    }
+    ASSERT_EQ(r["userNumberCount"].size(), 1u);
+    EXPECT_EQ(r["userNumberCount"][0]["valueName"], "NT5");
+    EXPECT_EQ(r["userNumberCount"][0]["valueCount"], "7");
+}
+
+TEST_F(UserDataApiTest, FullUploadGivesANewProgressIdSoOtherDevicesRestore)
+{
+    const std::string id = Login("firstdevice");
+    Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "firstdevice" }, { "deviceId", "firstdevice" } });
+    Json up = Call("/User/setUserDataAll/", FullUpload(id));
+    EXPECT_NE(up["userData"]["uniqueId"], login["userData"]["uniqueId"]);
+}
+
+TEST_F(UserDataApiTest, OneBadFieldRefusesTheWholeUpload)
+{
+    const std::string id = Login("baddevice");
+    const std::string before = DbSnapshot();
+    const std::pair<const char*, Json> bad[] = {
+        { "isBgmOn", "2" },
+        { "dragCount", "12x" },
+        { "dragCount", 12 },
+        { "coinCount", "99999999999" },
+        { "bestScoreRecord", "nan" },
+        { "bestScoreRecord", "-5" },
+        { "bestScoreRecord", "1e400" },
+        { "bestPowerRecord", "719" },
+        { "puzzleData", "[1,2," },
+        { "puzzleData", "{\"a\":1}" },
+        { "puzzleData", "[\"x\"]" },
+        { "missionData", "not json" },
+        { "userAvatarIndex", "99" },
+    };
+    for (const auto& [field, value] : bad) {
+        Json upload = FullUpload(id);
+        upload[field] = value;
+        EXPECT_EQ(CallStatus("/User/setUserDataAll/", upload), 10013) << field << " = " << value.dump();
+    }
+    EXPECT_EQ(DbSnapshot(), before);
+}
+
+TEST_F(UserDataApiTest, BestRecordsNeverFall)
+{
+    const std::string id = Login("recorddevice");
+    auto end = [&](const char* score, const char* power) {
+        return CallStatus("/User/setUserDataEndBlockLateUpdate/",
+            { { "userId", id }, { "dragCount", "1" }, { "totalDragCount", "1" }, { "bestPowerRecord", power }, { "bestScoreRecord", score },
+                { "currentScore", "10" }, { "currentBestPower", "5" }, { "nextStartPower", "0" }, { "puzzleData", "null" } });
+    };
+    ASSERT_EQ(end("5000", "15"), 10000);
+    ASSERT_EQ(end("100", "9"), 10000);
+    Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "recorddevice" }, { "deviceId", "recorddevice" } });
+    EXPECT_EQ(login["userData"]["bestScoreRecord"], "5000");
+    EXPECT_EQ(login["userData"]["bestPowerRecord"], "15");
+    EXPECT_EQ(login["userData"]["puzzleData"], "null");
+}
+
+TEST_F(UserDataApiTest, KeyReportsTakeOnlyTheGamesKeys)
+{
+    const std::string id = Login("keydevice");
+    struct Case {
+        const char* key;
+        const char* data;
+        int status;
+    };
+    const Case cases[] = {
+        { "IsBgmOn", "0", 10000 },
+        { "MissionGoal", "[1,1,0]", 10000 },
+        { "DailyBonusTime", "349999999", 10000 },
+        { "isNotificationOn", "1", 10000 },
+        { "IsBgmOn", "yes", 10013 },
+        { "CoinCount", "999999", 10013 }, // coins come only with the coin report
+        { "userId", "1", 10013 },
+        { "uniqueId", "x", 10013 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CallStatus("/User/setUserData/", { { "userId", id }, { "key", c.key }, { "data", c.data } }), c.status) << c.key;
+    Json answer = Call("/User/setUserData/", { { "userId", id }, { "key", "IsFxOn" }, { "data", "0" } });
+    EXPECT_TRUE(answer["result"]["config"].is_object());
+    EXPECT_TRUE(answer["result"]["config"]["quarterIndex"].is_string()) << "every config carries the season label";
+    EXPECT_TRUE(answer["mailCount"].is_number());
+    Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "keydevice" }, { "deviceId", "keydevice" } });
+    EXPECT_EQ(login["userData"]["isBgmOn"], "0");
+    EXPECT_EQ(login["userData"]["missionGoal"], "[1,1,0]");
+    EXPECT_EQ(login["userData"]["coinCount"], "0");
+}
+
+TEST_F(UserDataApiTest, CoinReportTakesNumbers)
+{
+    const std::string id = Login("coindevice");
+    EXPECT_EQ(CallStatus("/User/setUserCoinData/", { { "userId", id }, { "coinCount", "5" }, { "getCoin", 5 }, { "useCoin", 0 } }), 10013);
+    Json ok = Call("/User/setUserCoinData/", { { "userId", id }, { "coinCount", 50 }, { "getCoin", 70 }, { "useCoin", 20 } });
+    EXPECT_EQ(StatusOf(ok), 10000);
+    EXPECT_TRUE(ok["result"]["config"].is_object());
+    Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "coindevice" }, { "deviceId", "coindevice" } });
+    EXPECT_EQ(login["userData"]["coinCount"], "50");
+    EXPECT_EQ(login["userData"]["useCoin"], "20");
+}
+
+TEST_F(UserDataApiTest, TierCountKeys)
+{
+    const std::string id = Login("tierdevice");
+    const std::pair<const char*, int> keys[] = { { "NT0", 10000 }, { "NT99", 10000 }, { "NT100", 10013 }, { "NT05", 10013 }, { "NT", 10013 },
+        { "XX5", 10013 }, { "NT-1", 10013 } };
+    for (const auto& [key, status] : keys)
+        EXPECT_EQ(CallStatus("/User/setNumberCount/", { { "userId", id }, { "key", key }, { "data", "1" } }), status) << key;
+}
+
+}
+}
