@@ -1,0 +1,292 @@
+// End to end: a real chainly-server process on 127.0.0.1, spoken to over HTTP(S).
+#include "ServerProcess.h"
+#include "ServerTestSupport.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace chainly::testing {
+namespace {
+
+class ServerProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_data = m_dir.Path() + "/data";
+        m_accessLog = m_dir.Path() + "/access.log";
+        ASSERT_TRUE(m_server.Start({ "--data-dir", m_data, "--access-log", m_accessLog, "--max-body", "65536" })) << m_server.Banner();
+        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server.Port());
+        m_client->set_read_timeout(20, 0);
+    }
+
+    static std::string Envelope(const Json& params) { return Base64::Encode(CompactJson::Print(params)); }
+
+    Json Post(const std::string& path, const Json& params)
+    {
+        auto res = m_client->Post(path.c_str(), httplib::Params { { "params", Envelope(params) } });
+        EXPECT_TRUE(res) << path;
+        if (!res)
+            return Json();
+        EXPECT_EQ(res->status, 200) << path;
+        return Parse(res->body);
+    }
+    Json PostMultipart(const std::string& path, const Json& params)
+    {
+        auto res = m_client->Post(path.c_str(), httplib::MultipartFormDataItems { { "params", Envelope(params), "", "text/plain" } });
+        EXPECT_TRUE(res) << path;
+        return res ? Parse(res->body) : Json();
+    }
+    std::string Login(const std::string& device)
+    {
+        Json a = Post("/User/login/", { { "loginType", "GUEST" }, { "loginId", device }, { "platform", "GOOGLE" }, { "deviceId", device },
+                                          { "bundleId", "test" }, { "appVersion", "1.0.0" }, { "FCMToken", "" }, { "countryCode", "KR" } });
+        EXPECT_EQ(StatusOf(a), 10000) << a.dump();
+        return a["userData"]["userId"].get<std::string>();
+    }
+    std::string DbSnapshot()
+    {
+        auto db = SqliteConnection::Open(m_data + "/chainly.sqlite3");
+        return db ? Snapshot(*db) : std::string("no database");
+    }
+    RunResult Admin(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), CHAINLY_SERVER_BIN);
+        args.push_back("--data-dir");
+        args.push_back(m_data);
+        return RunProgram(args);
+    }
+
+    TempDir m_dir;
+    std::string m_data;
+    std::string m_accessLog;
+    ServerProcess m_server;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(ServerProcessTest, EveryPathAnswersItsMainCall)
+{
+    const std::string id = Login("e2e-device");
+    ASSERT_EQ(Admin({ "mail", "add-common", "--title", "Welcome", "--coins", "100", "--unlimited" }).exitCode, 0);
+    ASSERT_EQ(Admin({ "mail", "add-user", "--user", id, "--title", "Sorry", "--coins", "30", "--days", "7" }).exitCode, 0);
+    ASSERT_EQ(Admin({ "coupon", "add", "--code", "HELLO", "--coins", "200" }).exitCode, 0);
+
+    const Json score = { { "userId", id }, { "score", "1000" }, { "countryCode", "KR" } };
+    const Json power = { { "userId", id }, { "power", "12" }, { "countryCode", "KR" } };
+    struct Call {
+        const char* path;
+        Json params;
+        const char* field; // a field the game reads from the answer, "" when only the status
+    };
+    const Call calls[] = {
+        { "/User/getMyInfo/", score, "getMyInfo" },
+        { "/User/setNickName/", { { "userId", id }, { "userName", "Runner" } }, "" },
+        { "/User/setAvatarIndex/", { { "userId", id }, { "userAvatarIndex", 4 } }, "" },
+        { "/User/setUserData/", { { "userId", id }, { "key", "IsFxOn" }, { "data", "0" } }, "mailCount" },
+        { "/User/setNumberCount/", { { "userId", id }, { "key", "NT3" }, { "data", "9" } }, "" },
+        { "/User/setUserCoinData/", { { "userId", id }, { "coinCount", 10 }, { "getCoin", 10 }, { "useCoin", 0 } }, "mailCount" },
+        { "/User/setUserDataEndBlock/",
+            { { "userId", id }, { "dragCount", "1" }, { "totalDragCount", "1" }, { "bestPowerRecord", "12" }, { "bestScoreRecord", "1000" },
+                { "currentScore", "1000" }, { "currentBestPower", "12" }, { "nextStartPower", "0" }, { "puzzleData", "null" } },
+            "" },
+        { "/User/setUserDataEndBlockLateUpdate/", { { "userId", id }, { "dragCount", "2" } }, "" },
+        { "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "64" } }, "seasonData" },
+        { "/User/setLeaderBoardSeasonLateUpdate/",
+            { { "userId", id }, { "userAvatarIndex", 4 }, { "userName", "Runner" }, { "countryCode", "KR" }, { "bestScoreRecord", "1000" },
+                { "bestPowerRecord", "12" }, { "maxPowerCount", "0" }, { "seasonScore", "32" } },
+            "seasonData" },
+        { "/Coupon/sendCouponCode/", { { "userId", id }, { "deviceId", "e2e-device" }, { "couponCode", "HELLO" } }, "data" },
+        { "/User/setCouponCoinLog/", { { "userId", id }, { "couponId", "1" }, { "before", 10 }, { "after", 210 } }, "" },
+        { "/User/sendReview/", { { "userId", id }, { "userName", "Runner" }, { "star", 3 }, { "review", "abc" }, { "appVersion", "1.0.0" },
+                                  { "countryCode", "KR" } },
+            "" },
+        { "/User/getLeaderboardSeason/", score, "leaderboard" },
+        { "/User/getLeaderboardSeasonTop100/", score, "leaderboard" },
+        { "/User/getLeaderboard/", score, "leaderboard" },
+        { "/User/getLeaderboardTop100/", score, "leaderboard" },
+        { "/User/getLeaderboardLocal/", score, "leaderboard" },
+        { "/User/getLeaderboardLocalTop100/", score, "leaderboard" },
+        { "/User/getLeaderboardHallOfFame/", score, "leaderboard" },
+        { "/User/getLeaderboardBlock/", power, "leaderboard" },
+        { "/User/getLeaderboardBlockTop100/", power, "leaderboard" },
+        { "/User/getLeaderboardBlockLocal/", power, "leaderboard" },
+        { "/User/getLeaderboardBlockLocalTop100/", power, "leaderboard" },
+        { "/User/loadUserMailBox/", { { "userId", id } }, "listMailBox" },
+        { "/User/getCommonMailBox/", { { "userId", id }, { "mailId", 1 } }, "commonMail" },
+        { "/User/getUserMailBox/", { { "userId", id }, { "mailId", 1 } }, "userMail" },
+        { "/User/setLogout/", { { "userId", id }, { "type", "GOOGLE" } }, "" },
+    };
+    for (const auto& c : calls) {
+        Json answer = Post(c.path, c.params);
+        const int expected = std::string(c.path) == "/User/setLogout/" ? 10006 : 10000; // nothing linked to unlink
+        EXPECT_EQ(StatusOf(answer), expected) << c.path << " " << answer.dump();
+        if (*c.field) {
+            EXPECT_TRUE(answer.contains(c.field)) << c.path << " " << answer.dump();
+        }
+    }
+    Json board2 = Post("/User/getLeaderboardTop100/", score);
+    EXPECT_EQ(board2["leaderboard"]["listRank"][0]["userName"], "Runner");
+    EXPECT_EQ(board2["leaderboard"]["myRank"], "1");
+
+    // The full upload is long, so the game sends it as multipart form data.
+    Json full = { { "userId", id }, { "missionData", "[0,0,0,0,0,0,0,0]" },
+        { "puzzleData", "[1,2,3,4,5,6,7,8,9,10,1,2,3,4,5,6,7,8,9,10,1,2,3,4,5,6,7,8,9,10,1,2,3,4,5,6,7,8,9,10]" } };
+    Json up = PostMultipart("/User/setUserDataAll/", full);
+    EXPECT_EQ(StatusOf(up), 10000);
+    EXPECT_EQ(up["userData"]["userName"], "Runner");
+    EXPECT_EQ(StatusOf(Post("/User/deleteUser/", { { "userId", id }, { "deviceId", "e2e-device" }, { "countryCode", "KR" } })), 10000);
+}
+
+TEST_F(ServerProcessTest, HostileInputsGetAClearStatusAndChangeNothing)
+{
+    const std::string id = Login("victim");
+    ASSERT_EQ(Admin({ "coupon", "add", "--code", "REAL", "--coins", "5" }).exitCode, 0);
+    const std::string before = DbSnapshot();
+    const std::string deep = std::string(15000, '[') + std::string(15000, ']');
+
+    struct Case {
+        const char* what;
+        std::string path;
+        std::optional<std::string> field; // the raw "params" value; none: no field at all
+        int http;
+        int status;
+        bool multipart { false };
+    };
+    const Case cases[] = {
+        { "no params field", "/User/login/", std::nullopt, 200, 10013 },
+        { "not Base64", "/User/login/", std::string("%%%not base64!"), 200, 10013 },
+        { "Base64 of plain text", "/User/login/", Base64::Encode("hello"), 200, 10013 },
+        { "Base64 of an array", "/User/login/", Base64::Encode("[1,2,3]"), 200, 10013 },
+        { "Base64 of a string", "/User/login/", Base64::Encode("\"x\""), 200, 10013 },
+        { "deeply nested array", "/User/getMyInfo/", Base64::Encode(deep), 200, 10013, true },
+        { "empty object", "/User/login/", Envelope(Json::object()), 200, 10013 },
+        { "login type unknown", "/User/login/", Envelope({ { "loginType", "ADMIN" }, { "loginId", "x" }, { "deviceId", "x" } }), 200, 10013 },
+        { "device id as a number", "/User/login/", Envelope({ { "loginType", "GUEST" }, { "loginId", "x" }, { "deviceId", 5 } }), 200, 10013 },
+        { "guest of another device", "/User/login/", Envelope({ { "loginType", "GUEST" }, { "loginId", "victim" }, { "deviceId", "thief" } }),
+            200, 10013 },
+        { "user id as a number", "/User/getMyInfo/", Envelope({ { "userId", std::stoll(id) } }), 200, 10013 },
+        { "unknown user", "/User/setNickName/", Envelope({ { "userId", "12345678" }, { "userName", "Ghost" } }), 200, 10013 },
+        { "no account", "/User/setNickName/", Envelope({ { "userId", "-1" }, { "userName", "Ghost" } }), 200, 10013 },
+        { "user id with SQL", "/User/loadUserMailBox/", Envelope({ { "userId", "1 OR 1=1" } }), 200, 10013 },
+        { "nickname with SQL", "/User/setNickName/", Envelope({ { "userId", id }, { "userName", "x'); DELETE FROM users;--" } }), 200, 10014 },
+        { "coupon with SQL", "/Coupon/sendCouponCode/",
+            Envelope({ { "userId", id }, { "deviceId", "victim" }, { "couponCode", "' OR code LIKE '%" } }), 200, 10008 },
+        { "score as a number", "/User/setLeaderBoardSeason/", Envelope({ { "userId", id }, { "seasonScore", 100 } }), 200, 10013 },
+        { "score not finite", "/User/setLeaderBoardSeason/", Envelope({ { "userId", id }, { "seasonScore", "inf" } }), 200, 10013 },
+        { "mail id as text", "/User/getUserMailBox/", Envelope({ { "userId", id }, { "mailId", "1" } }), 200, 10013 },
+        { "board not an array", "/User/setUserDataEndBlock/", Envelope({ { "userId", id }, { "puzzleData", "{}" } }), 200, 10013 },
+        { "delete from a stranger", "/User/deleteUser/", Envelope({ { "userId", id }, { "deviceId", "thief" }, { "countryCode", "KR" } }), 200,
+            10013 },
+        { "body over the limit", "/User/login/", std::string(70000, 'A'), 413, 0, true },
+        { "URL-encoded form over 8 KiB", "/User/login/", std::string(9000, 'A'), 413, 0 },
+        { "unknown path", "/User/dropTables/", Envelope({ { "userId", id } }), 404, 0 },
+    };
+    for (const auto& c : cases) {
+        httplib::Result res { nullptr, httplib::Error::Unknown };
+        if (c.multipart) {
+            res = m_client->Post(c.path.c_str(), httplib::MultipartFormDataItems { { "params", *c.field, "", "text/plain" } });
+        } else {
+            httplib::Params form;
+            if (c.field)
+                form.emplace("params", *c.field);
+            res = m_client->Post(c.path.c_str(), form);
+        }
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, c.http) << c.what;
+        if (c.http == 200) {
+            EXPECT_EQ(StatusOf(Parse(res->body)), c.status) << c.what << ": " << res->body;
+        }
+    }
+    EXPECT_EQ(DbSnapshot(), before);
+    auto health = m_client->Get("/health");
+    ASSERT_TRUE(health) << "the server survived";
+    EXPECT_EQ(health->status, 200);
+}
+
+TEST_F(ServerProcessTest, AccessLogHasOneLinePerRequestAndNoParameters)
+{
+    Login("secret-device-id");
+    m_client->Post("/User/getMyInfo/", httplib::Params { { "params", "junk" } });
+    ASSERT_EQ(m_server.Stop(), 0);
+    std::ifstream in(m_accessLog);
+    std::vector<Json> lines;
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_EQ(line.find("secret-device-id"), std::string::npos);
+        EXPECT_EQ(line.find(Base64::Encode("{\"loginType\"").substr(0, 12)), std::string::npos);
+        lines.push_back(Parse(line));
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["path"], "/User/login/");
+    EXPECT_EQ(lines[0]["http"], 200);
+    EXPECT_EQ(lines[0]["status"], 10000);
+    EXPECT_TRUE(lines[0]["ms"].is_number());
+    EXPECT_EQ(lines[1]["status"], 10013);
+}
+
+TEST_F(ServerProcessTest, StopsCleanlyOnSigtermAndKeepsItsData)
+{
+    const std::string id = Login("keeper");
+    ASSERT_EQ(StatusOf(Post("/User/setNickName/", { { "userId", id }, { "userName", "Keeper" } })), 10000);
+    EXPECT_EQ(m_server.Stop(SIGTERM), 0);
+    RunResult top = Admin({ "top", "--board", "global" });
+    EXPECT_EQ(top.exitCode, 0);
+    ServerProcess again;
+    ASSERT_TRUE(again.Start({ "--data-dir", m_data, "--access-log", "off" }));
+    httplib::Client client("127.0.0.1", again.Port());
+    auto res = client.Post("/User/login/",
+        httplib::Params { { "params", Envelope({ { "loginType", "GUEST" }, { "loginId", "keeper" }, { "deviceId", "keeper" } }) } });
+    ASSERT_TRUE(res);
+    EXPECT_EQ(Parse(res->body)["userData"]["userName"], "Keeper");
+    EXPECT_EQ(again.Stop(SIGINT), 0);
+}
+
+TEST_F(ServerProcessTest, OperatorCommandsChangeWhatPlayersSee)
+{
+    const std::string id = Login("operated");
+    EXPECT_EQ(Admin({ "config", "set", "MAILBOX_ENABLED", "0" }).exitCode, 0);
+    EXPECT_NE(Admin({ "config", "set", "MAILBOX_ENABLED", "yes" }).exitCode, 0);
+    EXPECT_NE(Admin({ "config", "set", "NO_SUCH_KEY", "1" }).exitCode, 0);
+    Json login = Post("/User/login/", { { "loginType", "GUEST" }, { "loginId", "operated" }, { "deviceId", "operated" } });
+    EXPECT_EQ(login["userData"]["config"]["MAILBOX_ENABLED"], "0");
+    EXPECT_NE(Admin({ "config", "list" }).out.find("SEASON_LENGTH"), std::string::npos);
+
+    ASSERT_EQ(StatusOf(Post("/User/setUserDataEndBlock/", { { "userId", id }, { "bestScoreRecord", "777" } })), 10000);
+    RunResult top = Admin({ "top", "--board", "global", "--count", "5" });
+    EXPECT_EQ(top.exitCode, 0);
+    EXPECT_NE(top.out.find(id), std::string::npos) << top.out;
+    EXPECT_NE(top.out.find("777"), std::string::npos) << top.out;
+
+    EXPECT_EQ(Admin({ "ban", "--user", id }).exitCode, 0);
+    EXPECT_EQ(StatusOf(Post("/User/loadUserMailBox/", { { "userId", id } })), 10012);
+    EXPECT_EQ(Admin({ "unban", "--user", id }).exitCode, 0);
+    EXPECT_EQ(StatusOf(Post("/User/loadUserMailBox/", { { "userId", id } })), 10000);
+    EXPECT_NE(Admin({ "ban", "--user", "99" }).exitCode, 0);
+}
+
+TEST(ServerHttpsTest, ServesTlsWithAVerifiedDevelopmentCertificate)
+{
+    TempDir dir;
+    RunResult cert = RunProgram({ std::string(CHAINLY_SOURCE_DIR) + "/scripts/make-dev-cert.sh", dir.Path() + "/cert" });
+    ASSERT_EQ(cert.exitCode, 0) << cert.out;
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({ "--data-dir", dir.Path() + "/data", "--access-log", "off", "--tls-cert", dir.Path() + "/cert/server.crt",
+        "--tls-key", dir.Path() + "/cert/server.key" }));
+    EXPECT_NE(server.Banner().find("https://"), std::string::npos);
+
+    httplib::SSLClient client("127.0.0.1", server.Port());
+    client.set_ca_cert_path((dir.Path() + "/cert/server.crt").c_str());
+    client.enable_server_certificate_verification(true);
+    auto res = client.Post("/User/login/",
+        httplib::Params { { "params", Base64::Encode(R"({"loginType":"GUEST","loginId":"tls","deviceId":"tls"})") } });
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(StatusOf(Parse(res->body)), 10000);
+
+    httplib::SSLClient stranger("127.0.0.1", server.Port());
+    stranger.enable_server_certificate_verification(true); // system roots only: the dev certificate is not trusted
+    EXPECT_FALSE(stranger.Post("/User/login/", httplib::Params { { "params", "x" } }));
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+}
+}
