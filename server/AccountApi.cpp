@@ -2,7 +2,7 @@
 
 #include "MailApi.h"
 #include "NicknameRules.h"
-#include "NumberText.h"
+#include "DecimalText.h"
 #include "Rankings.h"
 #include "Router.h"
 #include "SeasonApi.h"
@@ -82,7 +82,7 @@ void UpdateNotice(ApiContext& c, const std::string& appVersion, CompactJson::Val
     const bool offer = force || (!latest.empty() && AccountApi::VersionBelow(appVersion, latest));
     data["isUpdate"] = offer ? "YES" : "NO";
     data["isUpdateForce"] = force ? "YES" : "NO";
-    data["updateId"] = NumberText::Int(c.config.GetInt("UPDATE_ID"));
+    data["updateId"] = DecimalText::Int(c.config.GetInt("UPDATE_ID"));
 }
 
 }
@@ -188,7 +188,7 @@ Reply AccountApi::GetMyInfo(ApiContext& c)
     if (!global || !local)
         return Reply::Failure();
     Reply reply;
-    reply.topLevel["getMyInfo"] = { { "globalMyRank", NumberText::Int(*global) }, { "localMyRank", NumberText::Int(*local) } };
+    reply.topLevel["getMyInfo"] = { { "globalMyRank", DecimalText::Int(*global) }, { "localMyRank", DecimalText::Int(*local) } };
     return reply;
 }
 

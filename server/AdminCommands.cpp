@@ -2,7 +2,7 @@
 
 #include "CouponApi.h"
 #include "MailApi.h"
-#include "NumberText.h"
+#include "DecimalText.h"
 #include "Rankings.h"
 #include "RemoteConfig.h"
 #include "SeasonCalendar.h"
@@ -45,7 +45,7 @@ std::optional<std::int64_t> IntOption(const Options& o, const std::string& name,
     auto it = o.values.find(name);
     if (it == o.values.end())
         return std::nullopt;
-    auto v = NumberText::ParseInt(it->second, min, max);
+    auto v = DecimalText::ParseInt(it->second, min, max);
     if (!v)
         std::fprintf(err, "--%s takes a whole number from %lld to %lld\n", name.c_str(), static_cast<long long>(min),
             static_cast<long long>(max));
@@ -184,7 +184,7 @@ int Top(SqlConnection& db, const Options& o, std::FILE* out, std::FILE* err)
         return 1;
     for (const auto& r : *rows) {
         const std::string value = block ? "2^" + SqlRow { { r.primary } }.Text(0) + " x" + SqlRow { { r.secondary } }.Text(0)
-                                        : NumberText::Double(SqlRow { { r.primary } }.Real(0));
+                                        : DecimalText::Double(SqlRow { { r.primary } }.Real(0));
         std::fprintf(out, "%4lld  %-10lld  %-14s %-2s  %s\n", static_cast<long long>(r.rank), static_cast<long long>(r.userId),
             r.userName.c_str(), r.countryCode.c_str(), value.c_str());
     }

@@ -1,7 +1,7 @@
 #include "CouponApi.h"
 
 #include "AccountApi.h"
-#include "NumberText.h"
+#include "DecimalText.h"
 #include "Router.h"
 
 namespace chainly {
@@ -79,7 +79,7 @@ Reply CouponApi::SendCouponCode(ApiContext& c)
     if (!use.Ok() || !tx.Commit())
         return Reply::Failure();
     Reply reply;
-    reply.topLevel["data"] = { { "Coin", NumberText::Int(row.Int(1)) }, { "couponId", NumberText::Int(couponId) } };
+    reply.topLevel["data"] = { { "Coin", DecimalText::Int(row.Int(1)) }, { "couponId", DecimalText::Int(couponId) } };
     return reply;
 }
 
@@ -91,7 +91,7 @@ Reply CouponApi::SetCouponCoinLog(ApiContext& c)
     if (!couponId || !before || !after)
         return Reply::WrongData();
     if (!c.db.Run("INSERT INTO coupon_coin_log (user_id, coupon_id, coins_before, coins_after, logged_at) VALUES (?, ?, ?, ?, ?)",
-                 { c.user->userId, NumberText::Int(*couponId), *before, *after, c.now })
+                 { c.user->userId, DecimalText::Int(*couponId), *before, *after, c.now })
              .Ok())
         return Reply::Failure();
     return Reply();

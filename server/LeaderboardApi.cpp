@@ -1,6 +1,6 @@
 #include "LeaderboardApi.h"
 
-#include "NumberText.h"
+#include "DecimalText.h"
 #include "Rankings.h"
 #include "Router.h"
 #include "SeasonApi.h"
@@ -17,16 +17,16 @@ CompactJson::Value ListOf(const std::vector<RankedRow>& rows, Shape shape)
     CompactJson::Value list = CompactJson::Value::array();
     for (const auto& row : rows) {
         CompactJson::Value e = CompactJson::Value::object();
-        e["userId"] = NumberText::Int(row.userId);
-        e["rank"] = NumberText::Int(row.rank);
-        e["userAvatarIndex"] = NumberText::Int(row.avatarIndex);
+        e["userId"] = DecimalText::Int(row.userId);
+        e["rank"] = DecimalText::Int(row.rank);
+        e["userAvatarIndex"] = DecimalText::Int(row.avatarIndex);
         e["userName"] = row.userName;
         e["countryCode"] = row.countryCode;
         if (shape == Shape::Score) {
-            e["bestScore"] = NumberText::Double(SqlRow { { row.primary } }.Real(0));
+            e["bestScore"] = DecimalText::Double(SqlRow { { row.primary } }.Real(0));
         } else {
-            e["bestPower"] = NumberText::Int(SqlRow { { row.primary } }.Int(0));
-            e["maxPowerCount"] = NumberText::Int(SqlRow { { row.secondary } }.Int(0));
+            e["bestPower"] = DecimalText::Int(SqlRow { { row.primary } }.Int(0));
+            e["maxPowerCount"] = DecimalText::Int(SqlRow { { row.secondary } }.Int(0));
         }
         list.push_back(std::move(e));
     }
@@ -54,7 +54,7 @@ std::optional<CompactJson::Value> Board(ApiContext& c, const BoardSource& source
         myRank = *rank;
         rows = std::move(*listed);
     }
-    board["myRank"] = NumberText::Int(myRank);
+    board["myRank"] = DecimalText::Int(myRank);
     board["listRank"] = ListOf(rows, shape);
     return board;
 }
@@ -100,9 +100,9 @@ ApiHandler SeasonBoard(Span span)
         auto score = c.db.Run("SELECT score FROM season_scores WHERE season_id = ? AND user_id = ?", { season->id, c.user->userId });
         if (!score.Ok())
             return Reply::Failure();
-        (*board)["remainTime"] = NumberText::Int(season->RemainTime(c.now));
+        (*board)["remainTime"] = DecimalText::Int(season->RemainTime(c.now));
         (*board)["config"] = SeasonApi::ConfigObject(c);
-        (*board)["myScore"] = NumberText::Double(score.Empty() ? 0 : score.rows[0].Real(0));
+        (*board)["myScore"] = DecimalText::Double(score.Empty() ? 0 : score.rows[0].Real(0));
         return Answer(std::move(board));
     };
 }
@@ -127,10 +127,10 @@ Reply HallOfFame(ApiContext& c)
             continue;
         CompactJson::Value entries = CompactJson::Value::array();
         for (const auto& r : *top) {
-            entries.push_back({ { "userAvatarIndex", NumberText::Int(r.avatarIndex) }, { "userName", r.userName },
-                { "countryCode", r.countryCode }, { "bestScore", NumberText::Double(SqlRow { { r.primary } }.Real(0)) } });
+            entries.push_back({ { "userAvatarIndex", DecimalText::Int(r.avatarIndex) }, { "userName", r.userName },
+                { "countryCode", r.countryCode }, { "bestScore", DecimalText::Double(SqlRow { { r.primary } }.Real(0)) } });
         }
-        list.push_back({ { "year", NumberText::Int(s.Year()) }, { "quarterIndex", NumberText::Int(s.QuarterIndex()) },
+        list.push_back({ { "year", DecimalText::Int(s.Year()) }, { "quarterIndex", DecimalText::Int(s.QuarterIndex()) },
             { "rankJson", std::move(entries) } });
     }
     CompactJson::Value board = CompactJson::Value::object();

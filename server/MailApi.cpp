@@ -1,6 +1,6 @@
 #include "MailApi.h"
 
-#include "NumberText.h"
+#include "DecimalText.h"
 #include "Router.h"
 
 namespace chainly {
@@ -16,20 +16,20 @@ CompactJson::Value Entry(const SqlRow& row, const char* type, std::int64_t now)
 {
     // row: mail_id, title, item_type, reward_count, expires_at
     CompactJson::Value e = CompactJson::Value::object();
-    e["mailId"] = NumberText::Int(row.Int(0));
+    e["mailId"] = DecimalText::Int(row.Int(0));
     e["type"] = type;
     e["itemType"] = row.Text(2);
-    e["rewardCount"] = NumberText::Double(row.Real(3));
+    e["rewardCount"] = DecimalText::Double(row.Real(3));
     e["title"] = row.Text(1);
     const bool unlimited = row.IsNull(4);
     e["unlimited"] = unlimited ? "1" : "0";
-    e["time"] = NumberText::Int(unlimited ? 0 : std::max<std::int64_t>(row.Int(4) - now, 0));
+    e["time"] = DecimalText::Int(unlimited ? 0 : std::max<std::int64_t>(row.Int(4) - now, 0));
     return e;
 }
 
 CompactJson::Value ClaimAnswer(const SqlRow& row)
 {
-    return { { "mailId", NumberText::Int(row.Int(0)) }, { "itemType", row.Text(2) }, { "rewardCount", NumberText::Double(row.Real(3)) },
+    return { { "mailId", DecimalText::Int(row.Int(0)) }, { "itemType", row.Text(2) }, { "rewardCount", DecimalText::Double(row.Real(3)) },
         { "title", row.Text(1) } };
 }
 

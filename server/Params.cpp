@@ -1,6 +1,6 @@
 #include "Params.h"
 
-#include "NumberText.h"
+#include "DecimalText.h"
 
 namespace chainly {
 
@@ -20,7 +20,7 @@ std::optional<std::int64_t> Params::IntText(const char* name, std::int64_t min, 
     auto text = Text(name, 32);
     if (!text)
         return std::nullopt;
-    return NumberText::ParseInt(*text, min, max);
+    return DecimalText::ParseInt(*text, min, max);
 }
 
 std::optional<double> Params::DoubleText(const char* name) const
@@ -28,7 +28,7 @@ std::optional<double> Params::DoubleText(const char* name) const
     auto text = Text(name, 64);
     if (!text)
         return std::nullopt;
-    return NumberText::ParseDouble(*text);
+    return DecimalText::ParseDouble(*text);
 }
 
 std::optional<std::int64_t> Params::Number(const char* name, std::int64_t min, std::int64_t max) const

@@ -1,6 +1,6 @@
 #include "RemoteConfig.h"
 
-#include "NumberText.h"
+#include "DecimalText.h"
 
 namespace chainly {
 
@@ -35,7 +35,7 @@ std::optional<std::string> RemoteConfig::Validate(const std::string& name, const
     const Key* key = FindKey(name);
     if (!key)
         return "unknown setting " + name;
-    if (key->integer && !NumberText::ParseInt(value, key->min, key->max))
+    if (key->integer && !DecimalText::ParseInt(value, key->min, key->max))
         return name + " takes a whole number from " + std::to_string(key->min) + " to " + std::to_string(key->max);
     if (!key->integer && value.size() > 32)
         return name + " takes at most 32 characters";
@@ -80,7 +80,7 @@ std::string RemoteConfig::Get(const std::string& name) const
 
 std::int64_t RemoteConfig::GetInt(const std::string& name) const
 {
-    return NumberText::ParseInt(Get(name), INT64_MIN, INT64_MAX).value_or(0);
+    return DecimalText::ParseInt(Get(name), INT64_MIN, INT64_MAX).value_or(0);
 }
 
 CompactJson::Value RemoteConfig::ClientObject() const

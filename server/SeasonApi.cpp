@@ -1,6 +1,6 @@
 #include "SeasonApi.h"
 
-#include "NumberText.h"
+#include "DecimalText.h"
 #include "Rankings.h"
 #include "Router.h"
 
@@ -57,8 +57,8 @@ CompactJson::Value SeasonApi::ConfigObject(ApiContext& c)
     CompactJson::Value config = c.config.ClientObject();
     // Every "config" the game applies overwrites the season label, so each one must carry it.
     auto season = CurrentSeason(c);
-    config["quarterIndex"] = NumberText::Int(season ? season->QuarterIndex() : -1);
-    config["year"] = NumberText::Int(season ? season->Year() : 0);
+    config["quarterIndex"] = DecimalText::Int(season ? season->QuarterIndex() : -1);
+    config["year"] = DecimalText::Int(season ? season->Year() : 0);
     return config;
 }
 
@@ -90,8 +90,8 @@ std::optional<CompactJson::Value> SeasonApi::LastSeasonResults(SqlConnection& db
         }
     }
     for (const auto& row : *top) {
-        list.push_back({ { "userId", NumberText::Int(row.userId) }, { "bestScore", NumberText::Double(SqlRow { { row.primary } }.Real(0)) },
-            { "rank", NumberText::Int(row.rank) } });
+        list.push_back({ { "userId", DecimalText::Int(row.userId) }, { "bestScore", DecimalText::Double(SqlRow { { row.primary } }.Real(0)) },
+            { "rank", DecimalText::Int(row.rank) } });
     }
     return list;
 }
@@ -109,8 +109,8 @@ Reply SeasonApi::SetLeaderBoardSeason(ApiContext& c)
     Reply reply;
     reply.topLevel["seasonData"] = std::move(*results);
     reply.topLevel["isNewSeason"] = report->isNew ? "1" : "0";
-    reply.topLevel["remainTime"] = NumberText::Int(report->season.RemainTime(c.now));
-    reply.topLevel["score"] = NumberText::Double(report->score);
+    reply.topLevel["remainTime"] = DecimalText::Int(report->season.RemainTime(c.now));
+    reply.topLevel["score"] = DecimalText::Double(report->score);
     return reply;
 }
 
@@ -142,7 +142,7 @@ Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
         return Reply::Failure();
     Reply reply;
     reply.topLevel["seasonData"] = { { "isNewSeason", report->isNew ? "1" : "0" },
-        { "remainTime", NumberText::Int(report->season.RemainTime(c.now)) }, { "rankData", std::move(*results) } };
+        { "remainTime", DecimalText::Int(report->season.RemainTime(c.now)) }, { "rankData", std::move(*results) } };
     return reply;
 }
 

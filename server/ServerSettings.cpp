@@ -1,6 +1,6 @@
 #include "ServerSettings.h"
 
-#include "NumberText.h"
+#include "DecimalText.h"
 
 #include <cstdlib>
 
@@ -97,7 +97,7 @@ std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::strin
             if (!v)
                 return std::nullopt;
             const auto colon = v->rfind(':');
-            auto port = colon == std::string::npos ? std::nullopt : NumberText::ParseInt(v->substr(colon + 1), 0, 65535);
+            auto port = colon == std::string::npos ? std::nullopt : DecimalText::ParseInt(v->substr(colon + 1), 0, 65535);
             if (!port || colon == 0) {
                 error = "--listen takes HOST:PORT";
                 return std::nullopt;
@@ -115,7 +115,7 @@ std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::strin
             auto v = value();
             if (!v)
                 return std::nullopt;
-            auto n = NumberText::ParseInt(*v, 1, a == "--threads" ? 256 : 64 * 1024 * 1024);
+            auto n = DecimalText::ParseInt(*v, 1, a == "--threads" ? 256 : 64 * 1024 * 1024);
             if (!n) {
                 error = a + " takes a positive whole number";
                 return std::nullopt;

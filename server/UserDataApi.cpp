@@ -1,7 +1,7 @@
 #include "UserDataApi.h"
 
 #include "MailApi.h"
-#include "NumberText.h"
+#include "DecimalText.h"
 #include "Router.h"
 #include "SeasonApi.h"
 
@@ -76,24 +76,24 @@ std::optional<std::string> CanonicalText(Kind kind, const std::string& text)
 {
     switch (kind) {
     case Kind::Flag:
-        if (auto v = NumberText::ParseInt(text, 0, 1))
-            return NumberText::Int(*v);
+        if (auto v = DecimalText::ParseInt(text, 0, 1))
+            return DecimalText::Int(*v);
         return std::nullopt;
     case Kind::Int:
-        if (auto v = NumberText::ParseInt(text, INT32_MIN, INT32_MAX))
-            return NumberText::Int(*v);
+        if (auto v = DecimalText::ParseInt(text, INT32_MIN, INT32_MAX))
+            return DecimalText::Int(*v);
         return std::nullopt;
     case Kind::Long:
-        if (auto v = NumberText::ParseInt(text, INT64_MIN, INT64_MAX))
-            return NumberText::Int(*v);
+        if (auto v = DecimalText::ParseInt(text, INT64_MIN, INT64_MAX))
+            return DecimalText::Int(*v);
         return std::nullopt;
     case Kind::Power:
-        if (auto v = NumberText::ParseInt(text, 0, kMaxPower))
-            return NumberText::Int(*v);
+        if (auto v = DecimalText::ParseInt(text, 0, kMaxPower))
+            return DecimalText::Int(*v);
         return std::nullopt;
     case Kind::Double:
-        if (auto v = NumberText::ParseDouble(text); v && *v >= 0 && *v <= kMaxScore)
-            return NumberText::Double(*v);
+        if (auto v = DecimalText::ParseDouble(text); v && *v >= 0 && *v <= kMaxScore)
+            return DecimalText::Double(*v);
         return std::nullopt;
     case Kind::Board: {
         // The saved board: "null" when none, else the 40 cell powers.
@@ -236,16 +236,16 @@ std::optional<CompactJson::Value> UserDataApi::BuildUserData(SqlConnection& db, 
     };
 
     CompactJson::Value d = CompactJson::Value::object();
-    d["userId"] = NumberText::Int(user.userId);
+    d["userId"] = DecimalText::Int(user.userId);
     d["userName"] = user.userName;
     d["supportId"] = user.supportId;
     d["uniqueId"] = user.uniqueId;
-    d["userAvatarIndex"] = NumberText::Int(user.avatarIndex);
+    d["userAvatarIndex"] = DecimalText::Int(user.avatarIndex);
     for (const char* name : { "isReviewed", "isDoneTutorial", "dragCount", "totalDragCount", "isBgmOn", "isFxOn", "isVibrationOn",
              "dailyBonusTime", "dailyBonusCount", "coinCount", "getCoin", "useCoin" })
         d[name] = value(name);
-    d["bestPowerRecord"] = NumberText::Int(std::max<std::int64_t>(user.bestPower, 1));
-    d["bestScoreRecord"] = NumberText::Double(user.bestScore);
+    d["bestPowerRecord"] = DecimalText::Int(std::max<std::int64_t>(user.bestPower, 1));
+    d["bestScoreRecord"] = DecimalText::Double(user.bestScore);
     // The undo snapshot is never uploaded; an empty one means "nothing to undo".
     d["preCurrentScore"] = "0";
     d["currentBestPower"] = value("currentBestPower");
@@ -260,7 +260,7 @@ std::optional<CompactJson::Value> UserDataApi::BuildUserData(SqlConnection& db, 
     d["missionGoal"] = value("missionGoal");
     CompactJson::Value tiers = CompactJson::Value::array();
     for (const auto& row : counts.rows)
-        tiers.push_back({ { "valueName", "NT" + NumberText::Int(row.Int(0)) }, { "valueCount", NumberText::Int(row.Int(1)) } });
+        tiers.push_back({ { "valueName", "NT" + DecimalText::Int(row.Int(0)) }, { "valueCount", DecimalText::Int(row.Int(1)) } });
     d["userNumberCount"] = std::move(tiers);
     return d;
 }
@@ -314,8 +314,8 @@ Reply UserDataApi::SetNumberCount(ApiContext& c)
     auto data = c.params.IntText("data", 0, INT32_MAX);
     if (!key || !data || key->size() < 3 || key->compare(0, 2, "NT") != 0)
         return Reply::WrongData();
-    auto tier = NumberText::ParseInt(key->substr(2), 0, 99);
-    if (!tier || NumberText::Int(*tier) != key->substr(2))
+    auto tier = DecimalText::ParseInt(key->substr(2), 0, 99);
+    if (!tier || DecimalText::Int(*tier) != key->substr(2))
         return Reply::WrongData();
     SqlTransaction tx(c.db);
     if (!tx.Started()
@@ -339,7 +339,7 @@ Reply UserDataApi::SetUserCoinData(ApiContext& c)
         auto v = c.params.Number(name, INT32_MIN, INT32_MAX);
         if (!v)
             return Reply::WrongData();
-        up.fields.emplace_back(name, NumberText::Int(*v));
+        up.fields.emplace_back(name, DecimalText::Int(*v));
     }
     SqlTransaction tx(c.db);
     if (!tx.Started() || !Apply(c.db, c.user->userId, up) || !tx.Commit())

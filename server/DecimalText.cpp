@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "DecimalText.h"
 
 #include <charconv>
 #include <cmath>
@@ -17,7 +17,7 @@ static void StripFraction(std::string& s)
         s.pop_back();
 }
 
-std::string NumberText::Double(double value)
+std::string DecimalText::Double(double value)
 {
     if (!std::isfinite(value) || value == 0)
         return "0";
@@ -39,7 +39,7 @@ std::string NumberText::Double(double value)
     return text;
 }
 
-std::optional<std::int64_t> NumberText::ParseInt(std::string_view text, std::int64_t min, std::int64_t max)
+std::optional<std::int64_t> DecimalText::ParseInt(std::string_view text, std::int64_t min, std::int64_t max)
 {
     if (text.empty())
         return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<std::int64_t> NumberText::ParseInt(std::string_view text, std::int
     return value;
 }
 
-std::optional<double> NumberText::ParseDouble(std::string_view text)
+std::optional<double> DecimalText::ParseDouble(std::string_view text)
 {
     if (text.empty() || text.size() > 64)
         return std::nullopt;

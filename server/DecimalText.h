@@ -9,7 +9,7 @@ namespace chainly {
 
 // The decimal texts the game exchanges: integers in plain decimal, doubles in the game's
 // general form (15 significant digits, exponent form with "E" from 10^15 up and below 10^-5).
-class NumberText {
+class DecimalText {
 public:
     static std::string Int(std::int64_t value) { return std::to_string(value); }
     static std::string Double(double value);

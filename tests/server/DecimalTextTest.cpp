@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "DecimalText.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace chainly {
 namespace {
 
-TEST(NumberTextTest, DoublesUseTheGamesGeneralForm)
+TEST(DecimalTextTest, DoublesUseTheGamesGeneralForm)
 {
     const std::pair<double, const char*> cases[] = {
         { 0, "0" },
@@ -24,19 +24,19 @@ TEST(NumberTextTest, DoublesUseTheGamesGeneralForm)
         { std::nan(""), "0" },
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(NumberText::Double(value), text) << value;
+        EXPECT_EQ(DecimalText::Double(value), text) << value;
 }
 
-TEST(NumberTextTest, ParsingIsStrict)
+TEST(DecimalTextTest, ParsingIsStrict)
 {
-    EXPECT_EQ(NumberText::ParseInt("42", 0, 100), 42);
-    EXPECT_EQ(NumberText::ParseInt("-7", -10, 10), -7);
+    EXPECT_EQ(DecimalText::ParseInt("42", 0, 100), 42);
+    EXPECT_EQ(DecimalText::ParseInt("-7", -10, 10), -7);
     for (const char* bad : { "", " 1", "1 ", "+1", "1.0", "0x10", "101", "99999999999999999999" })
-        EXPECT_FALSE(NumberText::ParseInt(bad, 0, 100)) << bad;
-    EXPECT_EQ(NumberText::ParseDouble("12,5"), 12.5);
-    EXPECT_EQ(NumberText::ParseDouble("1E+15"), 1e15);
+        EXPECT_FALSE(DecimalText::ParseInt(bad, 0, 100)) << bad;
+    EXPECT_EQ(DecimalText::ParseDouble("12,5"), 12.5);
+    EXPECT_EQ(DecimalText::ParseDouble("1E+15"), 1e15);
     for (const char* bad : { "", "inf", "nan", "0x1p3", " 1", "1e999", "1,2,3", "abc" })
-        EXPECT_FALSE(NumberText::ParseDouble(bad)) << bad;
+        EXPECT_FALSE(DecimalText::ParseDouble(bad)) << bad;
 }
 
 }
