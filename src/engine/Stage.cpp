@@ -62,6 +62,11 @@ void Stage::QueueText(std::string utf8)
     m_input.emplace_back(TextInput { std::move(utf8) });
 }
 
+void Stage::QueueFocus(bool focused)
+{
+    m_input.emplace_back(FocusInput { focused });
+}
+
 void Stage::ProcessInput()
 {
     auto input = std::move(m_input);
@@ -83,6 +88,9 @@ void Stage::ProcessInput()
         } else if (auto* t = std::get_if<TextInput>(&item)) {
             if (InputField* field = FocusedField())
                 field->InsertText(t->text);
+        } else if (auto* f = std::get_if<FocusInput>(&item)) {
+            if (onApplicationFocus)
+                onApplicationFocus(f->focused);
         }
     }
 }

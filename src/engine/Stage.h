@@ -57,6 +57,8 @@ public:
     void QueuePointerUp(Vec2 canvas);
     void QueueKey(Key key);
     void QueueText(std::string utf8);
+    // The app gained (true) or lost (false) the focus: a phone app going to the background and back.
+    void QueueFocus(bool focused);
     void ProcessInput();
 
     // One frame of `realSeconds` (see the order above).
@@ -65,6 +67,9 @@ public:
     void Draw(Painter& painter) const;
 
     CallHandle AddFrameHook(FramePhase phase, std::function<void()> hook);
+
+    // Reports QueueFocus changes, in input order.
+    std::function<void(bool)> onApplicationFocus;
 
     // The back key when no text field is focused (the focused field loses focus first, like a phone's keyboard).
     std::function<void()> onBackKey;
@@ -82,7 +87,10 @@ private:
     struct TextInput {
         std::string text;
     };
-    using Input = std::variant<PointerInput, Key, TextInput>;
+    struct FocusInput {
+        bool focused;
+    };
+    using Input = std::variant<PointerInput, Key, TextInput, FocusInput>;
     struct Hook {
         FramePhase phase;
         std::uint64_t order;

@@ -1,0 +1,201 @@
+#include "frontend/sdl/FontLibrary.h"
+
+#include "engine/Utf8.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chainly {
+
+FontLibrary::FontLibrary(SDL_Renderer* renderer, std::string regularPath, std::string boldPath)
+    : m_renderer(renderer)
+    , m_paths { std::move(regularPath), std::move(boldPath) }
+{
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
+        return;
+    }
+    // Probe both files once, so a missing font is reported at start and not at every text.
+    for (const auto& path : m_paths) {
+        TTF_Font* probe = TTF_OpenFont(path.c_str(), 12);
+        if (!probe) {
+            Log::Error("Font not found: " + path);
+            return;
+        }
+        TTF_CloseFont(probe);
+    }
+    m_usable = true;
+}
+
+FontLibrary::~FontLibrary()
+{
+    for (auto& [key, face] : m_faces) {
+        if (face->font)
+            TTF_CloseFont(face->font);
+    }
+    for (auto& page : m_pages)
+        SDL_DestroyTexture(page.texture);
+}
+
+int FontLibrary::QuantisePixelSize(float pixels)
+{
+    if (!(pixels > 1.0f))
+        return 1;
+    if (pixels <= 24.0f)
+        return static_cast<int>(std::ceil(pixels - 0.05f));
+    // Round up to the next step of a geometric ladder from 24 px: the glyph is drawn a little smaller.
+    float step = std::ceil(std::log(pixels / 24.0f) / std::log(1.08f) - 0.01f);
+    return std::min(1024, static_cast<int>(std::ceil(24.0f * std::pow(1.08f, step))));
+}
+
+FontLibrary::Face* FontLibrary::GetFace(int pixelSize, bool bold)
+{
+    if (!m_usable)
+        return nullptr;
+    auto key = std::make_pair(pixelSize, bold);
+    auto it = m_faces.find(key);
+    if (it != m_faces.end())
+        return it->second.get();
+    auto face = std::make_unique<Face>();
+    face->font = TTF_OpenFont(m_paths[bold ? 1 : 0].c_str(), pixelSize);
+    if (!face->font)
+        return nullptr;
+    face->pixelSize = pixelSize;
+    face->bold = bold;
+    face->height = TTF_FontHeight(face->font);
+    face->lineSkip = TTF_FontLineSkip(face->font);
+    TTF_SetFontKerning(face->font, 1);
+    Face* raw = face.get();
+    m_faces.emplace(key, std::move(face));
+    return raw;
+}
+
+bool FontLibrary::Pack(int w, int h, SDL_Texture*& texture, SDL_Rect& where)
+{
+    if (w > PAGE_SIZE || h > PAGE_SIZE)
+        return false;
+    auto tryPage = [&](Page& page) {
+        if (page.shelfX + w > PAGE_SIZE) {
+            page.shelfY += page.shelfHeight + 1;
+            page.shelfX = 0;
+            page.shelfHeight = 0;
+        }
+        if (page.shelfY + h > PAGE_SIZE)
+            return false;
+        where = { page.shelfX, page.shelfY, w, h };
+        page.shelfX += w + 1;
+        page.shelfHeight = std::max(page.shelfHeight, h);
+        texture = page.texture;
+        return true;
+    };
+    if (!m_pages.empty() && tryPage(m_pages.back()))
+        return true;
+    if (m_pages.size() >= MAX_PAGES) {
+        // Full: start over. Only reached by a flood of sizes or scripts; the next frames refill the cache.
+        DropAllGlyphs();
+    }
+    Page page;
+    page.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, PAGE_SIZE, PAGE_SIZE);
+    if (!page.texture)
+        return false;
+    SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(page.texture, SDL_ScaleModeLinear);
+    m_pages.push_back(page);
+    return tryPage(m_pages.back());
+}
+
+void FontLibrary::DropAllGlyphs()
+{
+    for (auto& [key, face] : m_faces)
+        face->glyphs.clear();
+    for (auto& page : m_pages)
+        SDL_DestroyTexture(page.texture);
+    m_pages.clear();
+    ++m_generation;
+}
+
+const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, char32_t codePoint)
+{
+    auto it = face.glyphs.find(codePoint);
+    if (it != face.glyphs.end())
+        return it->second;
+
+    Glyph glyph;
+    Uint32 cp = static_cast<Uint32>(codePoint);
+    if (!TTF_GlyphIsProvided32(face.font, cp))
+        cp = '?';
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(face.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
+        glyph.advance = advance;
+    glyph.offsetX = std::min(0, minx);
+
+    if (maxx > minx) {
+        SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.font, cp, SDL_Color { 255, 255, 255, 255 });
+        SDL_Surface* argb = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (argb) {
+            SDL_Texture* texture = nullptr;
+            SDL_Rect where {};
+            if (Pack(argb->w, argb->h, texture, where)) {
+                SDL_UpdateTexture(texture, &where, argb->pixels, argb->pitch);
+                glyph.texture = texture;
+                glyph.source = where;
+            }
+        }
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(rendered);
+    }
+    return face.glyphs.emplace(codePoint, glyph).first->second;
+}
+
+int FontLibrary::Kerning(Face& face, char32_t previous, char32_t current)
+{
+    if (!previous)
+        return 0;
+    return TTF_GetFontKerningSizeGlyphs32(face.font, static_cast<Uint32>(previous), static_cast<Uint32>(current));
+}
+
+int FontLibrary::LineWidth(Face& face, std::string_view line)
+{
+    int width = 0;
+    char32_t previous = 0;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        char32_t cp = Utf8::Next(line, pos);
+        width += Kerning(face, previous, cp) + GetGlyph(face, cp).advance;
+        previous = cp;
+    }
+    return width;
+}
+
+Vec2 FontLibrary::Measure(std::string_view text, float size, bool bold) const
+{
+    auto* self = const_cast<FontLibrary*>(this); // the cache fills on demand; measuring changes nothing visible
+    int px = QuantisePixelSize(size);
+    Face* face = self->GetFace(px, bold);
+    if (!face)
+        return m_fallback.Measure(text, size, bold);
+    float unit = size / static_cast<float>(px);
+    int widest = 0, lines = 0;
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', pos);
+        widest = std::max(widest, self->LineWidth(*face, text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos)));
+        ++lines;
+        if (nl == std::string_view::npos)
+            break;
+        pos = nl + 1;
+    }
+    float height = static_cast<float>(face->height + (lines - 1) * face->lineSkip);
+    return { widest * unit, height * unit };
+}
+
+std::size_t FontLibrary::CachedGlyphCount() const
+{
+    std::size_t n = 0;
+    for (const auto& [key, face] : m_faces)
+        n += face->glyphs.size();
+    return n;
+}
+
+}

@@ -1,0 +1,170 @@
+#include "frontend/sdl/FrontendOptions.h"
+
+#include "platform/DesktopFileSystem.h"
+
+#include <charconv>
+
+namespace chainly {
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out)
+{
+    if (text.empty())
+        return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSize(std::string_view text, int& w, int& h)
+{
+    auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 90 && h >= 160 && w <= 8192
+        && h <= 8192;
+}
+
+}
+
+const std::vector<OptionSpec>& OptionTable()
+{
+    static const std::vector<OptionSpec> table = {
+        { "--data-dir", "DIR", "persistent data folder (default $XDG_DATA_HOME/chainly or ~/.local/share/chainly)",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (v.empty()) {
+                    error = "--data-dir needs a folder";
+                    return false;
+                }
+                o.app.dataDir = std::string(v);
+                return true;
+            } },
+        { "--seed", "N", "seed of the random source, for reproducible runs",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (!ParseNumber(v, o.app.seed)) {
+                    error = "--seed needs a whole number from 0 to 18446744073709551615";
+                    return false;
+                }
+                o.app.seedGiven = true;
+                return true;
+            } },
+        { "--script", "FILE", "replay input from FILE (down X Y, move X Y, up X Y, key back, wait S, shot P.png, quit)",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (v.empty()) {
+                    error = "--script needs a file";
+                    return false;
+                }
+                o.scriptPath = std::string(v);
+                return true;
+            } },
+        { "--screenshot", "PATH.png", "write a PNG after the first settled frame and exit",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (v.empty()) {
+                    error = "--screenshot needs a file";
+                    return false;
+                }
+                o.screenshotPath = std::string(v);
+                return true;
+            } },
+        { "--window", "WxH", "window size in points (default 450x800)",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+                    error = "--window needs WIDTHxHEIGHT, at least 90x160";
+                    return false;
+                }
+                return true;
+            } },
+        { "--now", "UNIXSECONDS", "wall time at start of a scripted run or screenshot (default: the real time)",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                std::int64_t t = 0;
+                if (!ParseNumber(v, t) || t < 0) {
+                    error = "--now needs Unix seconds";
+                    return false;
+                }
+                o.startUnixSeconds = t;
+                return true;
+            } },
+        { "--help", "", "show this help",
+            [](FrontendOptions& o, std::string_view, std::string&) {
+                o.showHelp = true;
+                return true;
+            } },
+    };
+    return table;
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args)
+{
+    ParsedOptions result;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (auto eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const OptionSpec* spec = nullptr;
+        for (const auto& s : OptionTable()) {
+            if (s.name == name)
+                spec = &s;
+        }
+        if (!spec) {
+            result.error.assign("unknown option: ").append(arg);
+            return result;
+        }
+        std::string_view value;
+        if (!spec->valueName.empty()) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                result.error.assign(name).append(" needs ").append(spec->valueName);
+                return result;
+            }
+        } else if (inlineValue) {
+            result.error.assign(name).append(" takes no value");
+            return result;
+        }
+        if (!spec->apply(result.options, value, result.error)) {
+            if (result.error.empty())
+                result.error.assign("bad value for ").append(name);
+            return result;
+        }
+    }
+    if (result.options.app.dataDir.empty())
+        result.options.app.dataDir = DesktopFileSystem::DefaultFolder();
+    result.options.app.fixedStep = result.options.Deterministic();
+    return result;
+}
+
+ParsedOptions ParseOptions(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return ParseOptions(args);
+}
+
+std::string OptionsUsage(std::string_view program)
+{
+    // Appends only: GCC 12 warns falsely (-Wrestrict) on string_view-to-string concatenations here.
+    std::string text;
+    text.append("usage: ").append(program).append(" [options]\n");
+    for (const auto& s : OptionTable()) {
+        std::string left("  ");
+        left.append(s.name);
+        if (!s.valueName.empty())
+            left.append(" ").append(s.valueName);
+        if (left.size() < 28)
+            left.resize(28, ' ');
+        else
+            left.append("  ");
+        text.append(left).append(s.help).append("\n");
+    }
+    return text;
+}
+
+}

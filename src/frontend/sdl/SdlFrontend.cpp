@@ -1,0 +1,286 @@
+#include "frontend/sdl/SdlFrontend.h"
+
+#include "engine/Stage.h"
+#include "frontend/sdl/FontLibrary.h"
+#include "frontend/sdl/PictureCache.h"
+#include "frontend/sdl/PngEncoder.h"
+#include "frontend/sdl/ScriptPlayer.h"
+#include "frontend/sdl/SdlPainter.h"
+#include "platform/Log.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace chainly {
+
+namespace {
+
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+
+std::string AssetsFolder()
+{
+    return std::string(CHAINLY_SOURCE_DIR) + "/assets";
+}
+
+}
+
+SdlFrontend::SdlFrontend(FrontendOptions options)
+    : m_options(std::move(options))
+{
+}
+
+SdlFrontend::~SdlFrontend()
+{
+    m_painter.reset();
+    m_pictures.reset();
+    m_fonts.reset();
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    if (m_sdlReady) {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+}
+
+bool SdlFrontend::Open()
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The back key arrives as a key, not as a quit request on Android.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Touches are handled as touches; the mouse events SDL would make from them are dropped below anyway.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("SDL_Init failed: ") + SDL_GetError());
+        return false;
+    }
+    m_sdlReady = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_headless = driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
+    if (TTF_Init() != 0)
+        Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+    m_window = SDL_CreateWindow("Chainly", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_options.windowWidth,
+        m_options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        Log::Error(std::string("SDL_CreateWindow failed: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m_window, 180, 320);
+
+    if (!m_options.Deterministic()) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        m_vsync = m_renderer != nullptr;
+    }
+    if (!m_renderer) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        m_software = m_renderer != nullptr;
+    }
+    if (!m_renderer) {
+        Log::Error(std::string("SDL_CreateRenderer failed: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info {};
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0) {
+        m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    // Text input only while a field has the focus (SDL starts it by default on the desktop).
+    SDL_StopTextInput();
+
+    m_fonts = std::make_unique<FontLibrary>(m_renderer);
+    m_pictures = std::make_unique<PictureCache>(m_renderer, AssetsFolder());
+    m_painter = std::make_unique<SdlPainter>(m_renderer, *m_fonts, *m_pictures);
+    return true;
+}
+
+Vec2 SdlFrontend::WindowToCanvas(float windowX, float windowY) const
+{
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    Vec2 device { windowX * static_cast<float>(ow) / std::max(1, ww), windowY * static_cast<float>(oh) / std::max(1, wh) };
+    return m_box.ToCanvas(device);
+}
+
+SDL_Rect SdlFrontend::DrawFrame(const Stage& stage)
+{
+    int ow = 1, oh = 1;
+    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    m_box = Letterbox::Fit(ow, oh);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    Color clear = stage.ClearColor();
+    SDL_SetRenderDrawColor(m_renderer, Color::ToByte(clear.r), Color::ToByte(clear.g), Color::ToByte(clear.b), 255);
+    SDL_RenderClear(m_renderer);
+    m_painter->BeginFrame(m_box);
+    stage.Draw(*m_painter);
+    m_painter->EndFrame();
+    SDL_Rect area;
+    m_box.PixelRect(area.x, area.y, area.w, area.h);
+    return area;
+}
+
+bool SdlFrontend::WriteScreenshot(const std::string& path, const SDL_Rect& area)
+{
+    SDL_Surface* surface = PngEncoder::ReadPixels(m_renderer, &area);
+    auto png = PngEncoder::Encode(surface);
+    SDL_FreeSurface(surface);
+    return png && PngEncoder::WriteFile(path, *png);
+}
+
+void SdlFrontend::HandleEvent(const SDL_Event& e, Stage& stage, bool acceptInput, bool& quit)
+{
+    switch (e.type) {
+    case SDL_QUIT: quit = true; return;
+    case SDL_WINDOWEVENT:
+        if (!acceptInput)
+            return;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            stage.Touches().Cancel();
+            stage.QueueFocus(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            stage.QueueFocus(true);
+        }
+        return;
+    default: break;
+    }
+    if (!acceptInput)
+        return;
+
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            stage.QueuePointerDown(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+            stage.QueuePointerMove(WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            stage.QueuePointerUp(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Positions come as fractions of the window.
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        Vec2 at = WindowToCanvas(e.tfinger.x * ww, e.tfinger.y * wh);
+        if (e.type == SDL_FINGERDOWN && !m_fingerDown) {
+            m_fingerDown = true;
+            m_finger = e.tfinger.fingerId;
+            stage.QueuePointerDown(at);
+        } else if (m_fingerDown && e.tfinger.fingerId == m_finger) {
+            if (e.type == SDL_FINGERMOTION) {
+                stage.QueuePointerMove(at);
+            } else if (e.type == SDL_FINGERUP) {
+                m_fingerDown = false;
+                stage.QueuePointerUp(at);
+            }
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            if (!e.key.repeat)
+                stage.QueueKey(Key::Back);
+            break;
+        case SDLK_BACKSPACE: stage.QueueKey(Key::Backspace); break;
+        case SDLK_DELETE: stage.QueueKey(Key::Delete); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: stage.QueueKey(Key::Enter); break;
+        default: break;
+        }
+        break;
+    case SDL_TEXTINPUT: stage.QueueText(e.text.text); break;
+    default: break;
+    }
+}
+
+int SdlFrontend::Run(Stage& stage, const std::function<bool()>& wantsQuit, ScriptPlayer* script)
+{
+    stage.onTextInputActive = [](bool active) {
+        if (active)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    };
+    const bool fixedStep = m_options.Deterministic();
+    const bool screenshot = !m_options.screenshotPath.empty();
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    int framesSinceScript = 0;
+    int status = 0;
+    bool quit = false;
+
+    while (!quit) {
+        bool scripting = script && !script->Finished() && !script->WantsQuit();
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            HandleEvent(event, stage, !fixedStep || (script && !scripting && !screenshot), quit);
+        if (quit)
+            break;
+        if (script) {
+            script->BeforeFrame(stage);
+            // A shot pictures the frame last drawn: nothing has run since, so drawing again shows the same.
+            auto shots = script->TakeShots();
+            if (!shots.empty()) {
+                SDL_Rect area = DrawFrame(stage);
+                for (const auto& path : shots) {
+                    if (!WriteScreenshot(path, area))
+                        status = 1;
+                }
+            }
+            if (script->WantsQuit())
+                break;
+            // Nobody can take over without a display: a finished script ends the run.
+            if (script->Finished() && !screenshot && m_headless) {
+                Log::Info("Script finished without quit; no display to go on with, stopping");
+                break;
+            }
+        }
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        double step = fixedStep ? FRAME_SECONDS : std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
+        last = now;
+        if (onStep)
+            onStep(step);
+        stage.Frame(step);
+        if (wantsQuit && wantsQuit())
+            break;
+
+        SDL_Rect area = DrawFrame(stage);
+        if (screenshot && (!script || script->Finished())) {
+            ++framesSinceScript;
+            bool settled = framesSinceScript >= 2 && stage.Tweens().ActiveCount() == 0 && !stage.Touches().IsPressed();
+            if (settled || framesSinceScript >= MAX_SETTLE_FRAMES) {
+                if (!settled)
+                    Log::Warning("Screenshot taken before the scene settled");
+                if (!WriteScreenshot(m_options.screenshotPath, area))
+                    status = 1;
+                break;
+            }
+        }
+        SDL_RenderPresent(m_renderer);
+
+        // Without vsync, pace to 60 frames per second, except while a script fast-forwards.
+        bool fastForward = fixedStep && (scripting || screenshot);
+        if (!m_vsync && !fastForward) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            if (spent < FRAME_SECONDS)
+                SDL_Delay(static_cast<Uint32>((FRAME_SECONDS - spent) * 1000.0));
+        }
+    }
+    stage.onTextInputActive = nullptr;
+    return status;
+}
+
+}

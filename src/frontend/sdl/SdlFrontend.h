@@ -1,0 +1,79 @@
+#pragma once
+
+#include "frontend/sdl/FrontendOptions.h"
+#include "frontend/sdl/Letterbox.h"
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+
+namespace chainly {
+
+class FontLibrary;
+class PictureCache;
+class ScriptPlayer;
+class SdlPainter;
+class Stage;
+
+// The desktop window and its frame loop.
+//
+// The window opens at the requested size (450 x 800 points by default), resizable, HiDPI-aware; the canvas
+// keeps 9:16 inside it with bars. Frames run at 60 per second with vsync. Normal runs use an accelerated
+// renderer when there is one and fall back to the software renderer (the only one under
+// SDL_VIDEODRIVER=dummy); deterministic runs (a script or a screenshot) always draw in software and step
+// exactly 1/60 s per frame, as fast as they can while a script plays.
+//
+// Input: the left mouse button and the first finger are the touch; Escape and the Android back key are the
+// back key; Backspace, Enter and text input reach a focused text field. A scripted run ignores the
+// keyboard and mouse until its script has finished; without a display (dummy or offscreen video) a
+// finished script ends the run even without `quit`.
+class SdlFrontend {
+public:
+    explicit SdlFrontend(FrontendOptions options);
+    ~SdlFrontend();
+    SdlFrontend(const SdlFrontend&) = delete;
+    SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+    // SDL, the window, the renderer and the fonts; false (the reason logged) when there is no display.
+    bool Open();
+
+    SDL_Renderer* Renderer() const { return m_renderer; }
+    FontLibrary& Fonts() { return *m_fonts; }
+    bool IsSoftware() const { return m_software; }
+
+    // Clears and paints the stage into the renderer without presenting it; returns the canvas area.
+    SDL_Rect DrawFrame(const Stage& stage);
+
+    // Runs until `wantsQuit` says so, the window is closed, the script quits, or the screenshot is
+    // written. Returns the process's exit status.
+    int Run(Stage& stage, const std::function<bool()>& wantsQuit, ScriptPlayer* script);
+
+    // Called with each frame's step before the stage runs it (a fixed-step clock follows it).
+    std::function<void(double)> onStep;
+
+    // A frame is settled when no tween runs and no finger is down; screenshots wait for the first one, but
+    // never longer than this many frames.
+    static constexpr int MAX_SETTLE_FRAMES = 600;
+
+private:
+    void HandleEvent(const SDL_Event& event, Stage& stage, bool acceptInput, bool& quit);
+    Vec2 WindowToCanvas(float windowX, float windowY) const;
+    bool WriteScreenshot(const std::string& path, const SDL_Rect& area);
+
+    FrontendOptions m_options;
+    bool m_sdlReady { false };
+    bool m_headless { false }; // dummy or offscreen video: nobody can see or touch the window
+    SDL_Window* m_window { nullptr };
+    SDL_Renderer* m_renderer { nullptr };
+    bool m_software { false };
+    bool m_vsync { false };
+    std::unique_ptr<FontLibrary> m_fonts;
+    std::unique_ptr<PictureCache> m_pictures;
+    std::unique_ptr<SdlPainter> m_painter;
+    Letterbox m_box;
+    SDL_FingerID m_finger { -1 };
+    bool m_fingerDown { false };
+};
+
+}

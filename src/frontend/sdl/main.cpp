@@ -1,0 +1,97 @@
+// The desktop game's composition root: options, seams, window, stage, app, loop.
+
+#include "app/ChainlyApp.h"
+#include "engine/Stage.h"
+#include "frontend/sdl/FontLibrary.h"
+#include "frontend/sdl/FrontendOptions.h"
+#include "frontend/sdl/ReplayScript.h"
+#include "frontend/sdl/ScriptPlayer.h"
+#include "frontend/sdl/SdlFrontend.h"
+#include "frontend/sdl/SdlScreenCapture.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+
+using namespace chainly;
+
+namespace {
+
+std::optional<std::string> ReadTextFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    ParsedOptions parsed = ParseOptions(argc, argv);
+    if (!parsed.Ok()) {
+        std::fprintf(stderr, "chainly: %s\n%s", parsed.error.c_str(), OptionsUsage("chainly").c_str());
+        return 2;
+    }
+    const FrontendOptions& options = parsed.options;
+    if (options.showHelp) {
+        std::fputs(OptionsUsage("chainly").c_str(), stdout);
+        return 0;
+    }
+
+    // A bad script fails before any window opens.
+    std::unique_ptr<ScriptPlayer> script;
+    if (!options.scriptPath.empty()) {
+        auto text = ReadTextFile(options.scriptPath);
+        if (!text) {
+            std::fprintf(stderr, "chainly: cannot read script %s\n", options.scriptPath.c_str());
+            return 2;
+        }
+        ReplayScript parsedScript = ReplayScript::Parse(*text);
+        if (!parsedScript.Ok()) {
+            std::fprintf(stderr, "chainly: %s: %s\n", options.scriptPath.c_str(), parsedScript.error.c_str());
+            return 2;
+        }
+        script = std::make_unique<ScriptPlayer>(std::move(parsedScript.commands));
+    }
+
+    // Seams. Deterministic runs get a clock that moves 1/60 s per frame and nothing else.
+    StderrLog log;
+    ScopedSeam<Log> logSeam(log);
+    SystemClock systemClock;
+    ManualClock fixedClock(options.startUnixSeconds.value_or(systemClock.UnixSeconds()));
+    ScopedSeam<Clock> clockSeam(options.app.fixedStep ? static_cast<Clock&>(fixedClock) : static_cast<Clock&>(systemClock));
+    std::uint64_t seed = options.app.seed;
+    if (!options.app.seedGiven) {
+        std::random_device device;
+        seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+        Log::Info("Random seed " + std::to_string(seed) + " (repeat the run with --seed)");
+    }
+    SeededRandom random(seed);
+    ScopedSeam<Random> randomSeam(random);
+
+    SdlFrontend frontend(options);
+    if (!frontend.Open())
+        return 1;
+    if (options.app.fixedStep)
+        frontend.onStep = [&fixedClock](double seconds) { fixedClock.Advance(seconds); };
+
+    Stage stage;
+    stage.SetTextMetrics(&frontend.Fonts());
+    SdlScreenCapture capture(frontend.Renderer(), [&frontend, &stage] { return frontend.DrawFrame(stage); });
+    ScopedSeam<ScreenCapture> captureSeam(capture);
+
+    ChainlyApp app(stage, options.app);
+    stage.onBackKey = [&app] { app.OnBackKey(); };
+    app.Start();
+    return frontend.Run(stage, [&app] { return app.WantsQuit(); }, script.get());
+}

@@ -1,0 +1,204 @@
+#if CHAINLY_HAS_SDL
+
+#include "engine/ImageView.h"
+#include "engine/Stage.h"
+#include "engine/TextView.h"
+#include "frontend/sdl/FontLibrary.h"
+#include "frontend/sdl/Letterbox.h"
+#include "frontend/sdl/PictureCache.h"
+#include "frontend/sdl/PngEncoder.h"
+#include "frontend/sdl/SdlPainter.h"
+#include "frontend/sdl/SdlScreenCapture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+namespace chainly {
+
+namespace {
+
+// A 360 x 640 software target: the canvas at half scale, no window needed.
+struct SoftwareTarget : ::testing::Test {
+    SDL_Surface* surface { nullptr };
+    SDL_Renderer* renderer { nullptr };
+    std::unique_ptr<FontLibrary> fonts;
+    std::unique_ptr<PictureCache> pictures;
+    std::unique_ptr<SdlPainter> painter;
+    Stage stage;
+
+    void SetUp() override
+    {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 360, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        fonts = std::make_unique<FontLibrary>(renderer);
+        pictures = std::make_unique<PictureCache>(renderer, "/nonexistent");
+        painter = std::make_unique<SdlPainter>(renderer, *fonts, *pictures);
+        stage.SetTextMetrics(fonts.get());
+        stage.SetClearColor(Color::Rgba8(10, 20, 30));
+    }
+    void TearDown() override
+    {
+        painter.reset();
+        pictures.reset();
+        fonts.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void Draw()
+    {
+        SDL_SetRenderDrawColor(renderer, 10, 20, 30, 255);
+        SDL_RenderClear(renderer);
+        painter->BeginFrame(Letterbox::Fit(360, 640));
+        stage.Draw(*painter);
+        painter->EndFrame();
+        SDL_RenderPresent(renderer);
+    }
+    // The pixel at canvas coordinates (half scale on this target).
+    SDL_Color At(float canvasX, float canvasY) const
+    {
+        int x = static_cast<int>(canvasX / 2), y = static_cast<int>(canvasY / 2);
+        Uint32 p = static_cast<Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
+        SDL_Color c;
+        SDL_GetRGBA(p, surface->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    static bool Near(SDL_Color c, int r, int g, int b, int tolerance = 3)
+    {
+        return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+    }
+    ImageView* Tile(const std::string& name, Vec2 layout, Color color)
+    {
+        auto* tile = stage.Root().Add<ImageView>(name);
+        tile->SetPosition(layout);
+        tile->SetSize({ 200, 200 });
+        tile->SetCornerRadius(40);
+        tile->SetColor(color);
+        return tile;
+    }
+};
+
+}
+
+TEST_F(SoftwareTarget, DrawsTilesWhereTheLayoutPutsThem)
+{
+    Tile("Red", { -180, 300 }, Color::Rgba8(220, 40, 40));       // canvas centre (180, 340)
+    auto* hidden = Tile("Hidden", { 180, 300 }, Color::Rgba8(40, 40, 220));
+    hidden->SetVisible(false);
+    auto* faded = Tile("Faded", { -180, -300 }, Color::Rgba8(255, 255, 255)); // canvas (180, 940)
+    faded->SetAlpha(0.5f);
+    auto* turned = Tile("Turned", { 180, -300 }, Color::Rgba8(40, 200, 40)); // canvas (540, 940)
+    turned->SetRotation(45.0f);
+    Draw();
+
+    EXPECT_TRUE(Near(At(180, 340), 220, 40, 40));
+    EXPECT_TRUE(Near(At(540, 340), 10, 20, 30)) << "a hidden view draws nothing";
+    EXPECT_TRUE(Near(At(180, 940), 132, 137, 142, 4)) << "half white over the background";
+    // Rounded corner: the very corner of the red tile's box stays background.
+    EXPECT_TRUE(Near(At(82, 242), 10, 20, 30));
+    // Turned by 45 degrees, the square reaches past its half width straight up, and not along the diagonal.
+    EXPECT_TRUE(Near(At(540, 940 - 115), 40, 200, 40));
+    EXPECT_TRUE(Near(At(540 + 95, 940 - 95), 10, 20, 30));
+}
+
+TEST_F(SoftwareTarget, TurnedEdgesAreBlendedAndUprightOnesSnapToPixels)
+{
+    auto* upright = Tile("Upright", { 0, 300 }, Color::Rgba8(255, 255, 255));
+    upright->SetSize({ 301, 101 }); // edges fall mid-pixel at half scale
+    upright->SetCornerRadius(0);
+    auto* turned = Tile("Turned", { 0, -300 }, Color::Rgba8(255, 255, 255));
+    turned->SetSize({ 301, 101 });
+    turned->SetCornerRadius(0);
+    turned->SetRotation(20.0f);
+    Draw();
+    auto partial = [this](float y) {
+        int count = 0;
+        for (float x = 100; x < 620; x += 2) {
+            SDL_Color c = At(x, y);
+            if (c.r > 20 && c.r < 245)
+                ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(partial(340), 0) << "an upright rectangle is snapped: no half-covered pixels";
+    EXPECT_GE(partial(940), 2) << "a turned rectangle's edges are feathered";
+}
+
+TEST_F(SoftwareTarget, DrawsTextInItsColour)
+{
+    if (!fonts->IsUsable())
+        GTEST_SKIP() << "DejaVu fonts are not installed";
+    auto* label = stage.Root().Add<TextView>("Label", "8888");
+    label->SetSize({ 600, 200 });
+    label->SetFontSize(160);
+    label->SetColor(Color::Rgba8(255, 230, 0));
+    Draw();
+    int yellow = 0;
+    for (int y = 540; y < 740; y += 2) {
+        for (int x = 60; x < 660; x += 2) {
+            if (Near(At(x, y), 255, 230, 0, 10))
+                ++yellow;
+        }
+    }
+    EXPECT_GT(yellow, 500);
+    EXPECT_TRUE(Near(At(20, 640), 10, 20, 30)) << "text stays inside its rectangle's neighbourhood";
+    // The glyphs are cached: drawing again renders nothing new.
+    std::size_t cached = fonts->CachedGlyphCount();
+    Draw();
+    EXPECT_EQ(fonts->CachedGlyphCount(), cached);
+}
+
+TEST_F(SoftwareTarget, MeasuresWithTheRealFont)
+{
+    if (!fonts->IsUsable())
+        GTEST_SKIP() << "DejaVu fonts are not installed";
+    Vec2 one = fonts->Measure("8", 100, false);
+    Vec2 four = fonts->Measure("8888", 100, false);
+    EXPECT_NEAR(four.x, 4 * one.x, 2.0f);
+    EXPECT_GT(one.x, 40.0f);
+    EXPECT_LT(one.x, 80.0f);
+    EXPECT_GT(fonts->Measure("8\n8", 100, false).y, one.y * 1.8f);
+}
+
+TEST_F(SoftwareTarget, ScreenCaptureGivesAPngOfTheCanvas)
+{
+    Tile("Red", { 0, 0 }, Color::Rgba8(220, 40, 40));
+    SdlScreenCapture capture(renderer, [this] {
+        Draw();
+        return SDL_Rect { 0, 0, 360, 640 };
+    });
+    auto png = capture.CapturePng();
+    ASSERT_TRUE(png.has_value());
+    ASSERT_GT(png->size(), 8u);
+    EXPECT_EQ((*png)[1], 'P');
+    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->w, 360);
+    EXPECT_EQ(decoded->h, 640);
+    SDL_FreeSurface(decoded);
+}
+
+TEST(Letterbox, KeepsNineBySixteenAndMapsBothWays)
+{
+    const struct {
+        int w, h;
+        float scale, offsetX, offsetY;
+    } cases[] = { { 450, 800, 0.625f, 0, 0 }, { 1000, 800, 0.625f, 275, 0 }, { 450, 1000, 0.625f, 0, 100 },
+        { 1440, 2560, 2.0f, 0, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Letterbox box = Letterbox::Fit(c.w, c.h);
+        EXPECT_FLOAT_EQ(box.scale, c.scale);
+        EXPECT_FLOAT_EQ(box.offsetX, c.offsetX);
+        EXPECT_FLOAT_EQ(box.offsetY, c.offsetY);
+        Vec2 p = box.ToCanvas(box.ToDevice({ 123, 456 }));
+        EXPECT_NEAR(p.x, 123, 1e-3);
+        EXPECT_NEAR(p.y, 456, 1e-3);
+    }
+}
+
+}
+
+#endif
