@@ -23,6 +23,24 @@ namespace chainly {
 // A headless game panel: the real layout and PuzzleManager on a stage, an in-memory record, a
 // seeded random source and a hand-driven wall clock.
 class BoardFixture : public ::testing::Test {
+public:
+    // A board where no two neighbours match: cell (c, r) holds 1 + (c mod 2) + 2 × (r mod 2).
+    static BoardPowers Checkerboard()
+    {
+        BoardPowers b {};
+        for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell)
+            b[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
+        return b;
+    }
+    // The checkerboard with some cells set: {cell, power} pairs.
+    static BoardPowers With(std::initializer_list<std::pair<int, int>> cells)
+    {
+        BoardPowers b = Checkerboard();
+        for (auto [cell, power] : cells)
+            b[static_cast<std::size_t>(cell)] = power;
+        return b;
+    }
+
 protected:
     BoardFixture()
         : m_clockSeam(clock)
@@ -41,15 +59,6 @@ protected:
         record.SetCurrentScore(currentScore);
         record.SetNextStartPower(nextStartPower);
         puzzle->SetInitData();
-    }
-
-    // A board where no two neighbours match: cell (c, r) holds 1 + (c mod 2) + 2 × (r mod 2).
-    static BoardPowers Checkerboard()
-    {
-        BoardPowers b {};
-        for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell)
-            b[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
-        return b;
     }
 
     Block& At(int cell) { return *puzzle->BlockAt(cell); }
