@@ -2,7 +2,6 @@
 
 #include "engine/Stage.h"
 #include "puzzle/Block.h"
-#include "puzzle/ChainFinder.h"
 #include "puzzle/PuzzleManager.h"
 
 namespace chainly {
@@ -57,7 +56,7 @@ bool PuzzleBot::PlayOneMove()
 {
     if (!IsBoardAtRest())
         return false;
-    auto found = ChainFinder::FindLongest(m_puzzle.BoardFromBlocks());
+    auto found = ChainFinder::FindLongest(m_puzzle.BoardFromBlocks(), m_options);
     if (!found)
         return false;
     if (onMove)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CallHandle.h"
+#include "puzzle/ChainFinder.h"
 
 #include <functional>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     bool IsActive() const { return m_active; }
     int MovesPlayed() const { return m_played; }
     bool ReachedGameOver() const { return m_gameOver; }
+    // How hard the chain search tries: the default finds long chains (a strong player whose game
+    // can run for thousands of moves); a budget near 1 plays the best pair it meets.
+    void SetOptions(ChainFinder::Options options) { m_options = options; }
 
     // The board is at rest: no board change, no block animating, no chain held.
     bool IsBoardAtRest() const;
@@ -44,6 +48,7 @@ private:
     Stage& m_stage;
     PuzzleManager& m_puzzle;
     CallHandle m_hook;
+    ChainFinder::Options m_options {};
     bool m_active { false };
     bool m_gameOver { false };
     int m_target { 0 };
