@@ -9,6 +9,8 @@
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/sdl/SdlScreenCapture.h"
 #include "platform/Clock.h"
+#include "platform/DesktopFileSystem.h"
+#include "platform/DesktopPreferences.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 
@@ -79,6 +81,20 @@ int main(int argc, char** argv)
     SeededRandom random(seed);
     ScopedSeam<Random> randomSeam(random);
 
+    // The data folder and the preference store in it. Writes are made durable once per frame.
+    DesktopFileSystem files(options.app.dataDir);
+    std::optional<ScopedSeam<FileSystem>> filesSeam;
+    std::optional<DesktopPreferences> preferences;
+    std::optional<ScopedSeam<Preferences>> preferencesSeam;
+    if (files.IsUsable()) {
+        files.SetCoalesceSync(true);
+        filesSeam.emplace(files);
+        preferences.emplace(files);
+        preferencesSeam.emplace(*preferences);
+    } else {
+        Log::Error("Data folder cannot be used: " + options.app.dataDir);
+    }
+
     SdlFrontend frontend(options);
     if (!frontend.Open())
         return 1;
@@ -90,8 +106,18 @@ int main(int argc, char** argv)
     SdlScreenCapture capture(frontend.Renderer(), [&frontend, &stage] { return frontend.DrawFrame(stage); });
     ScopedSeam<ScreenCapture> captureSeam(capture);
 
-    ChainlyApp app(stage, options.app);
-    stage.onBackKey = [&app] { app.OnBackKey(); };
-    app.Start();
-    return frontend.Run(stage, [&app] { return app.WantsQuit(); }, script.get());
+    CallHandle flushHook = stage.AddFrameHook(FramePhase::BeforeDraw, [&files] { files.FlushPending(); });
+
+    int status = 0;
+    {
+        ChainlyApp app(stage, options.app);
+        stage.onBackKey = [&app] { app.OnBackKey(); };
+        app.Start();
+        status = frontend.Run(stage, [&app] { return app.WantsQuit(); }, script.get());
+        stage.onBackKey = nullptr;
+    }
+    if (preferences)
+        preferences->Save();
+    files.FlushPending();
+    return status;
 }
