@@ -67,14 +67,17 @@ void ImageView::PaintImage(Painter& painter, const Rect& rect, Color c) const
                 s = std::min(s, halfH / std::fabs(dy));
             return Vec2 { centre.x + dx * s, centre.y + dy * s };
         };
-        const int steps = 48;
-        std::vector<Vec2> fan { centre };
-        for (int i = 0; i <= steps; ++i) {
-            float angle = sweep * i / steps;
-            fan.push_back(pointAt(angle));
+        // The outline is straight between the corners: the start, the corners passed and the end suffice.
+        float corner = std::atan2(halfW, halfH);
+        const float corners[4] = { corner, 3.14159265f - corner, 3.14159265f + corner, 2.0f * 3.14159265f - corner };
+        std::vector<Vec2> outline { pointAt(0.0f) };
+        for (float at : corners) {
+            if (at < sweep)
+                outline.push_back(pointAt(at));
         }
-        for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
-            Vec2 tri[3] = { centre, fan[i + 1], fan[i] };
+        outline.push_back(pointAt(sweep));
+        for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+            Vec2 tri[3] = { centre, outline[i + 1], outline[i] };
             painter.FillPolygon(tri, c);
         }
         break;
