@@ -78,40 +78,60 @@ void SoundSynth::AddNote(Buffer& out, const Voice& voice, double start, double f
     const std::size_t release = std::min(count, std::max<std::size_t>(1, ToSample(voice.release)));
     const double nyquist = SAMPLE_RATE / 2.0;
 
+    // Every partial is a rotating phasor (two multiplies a sample instead of a sine call); they
+    // advance side by side so their recurrences overlap in the processor, and the envelope is
+    // applied once to their sum.
+    constexpr std::size_t MAX_PARTIALS = 8;
+    double c[MAX_PARTIALS], s[MAX_PARTIALS], cw[MAX_PARTIALS], sw[MAX_PARTIALS], level[MAX_PARTIALS],
+        fall[MAX_PARTIALS];
+    std::size_t n = 0;
     for (const auto& p : voice.partials) {
         const double f = frequency * p.ratio;
-        if (f >= nyquist * 0.9)
+        if (f >= nyquist * 0.9 || n == MAX_PARTIALS)
             continue; // would fold back as a harsh alias
-        // A rotating phasor: two multiplies a sample instead of a sine call.
         const double w = 2.0 * std::numbers::pi * f / SAMPLE_RATE;
-        const double cw = std::cos(w), sw = std::sin(w);
-        const double fall = p.decay > 0.0 ? std::exp(-1.0 / (p.decay * SAMPLE_RATE)) : 1.0;
-        double c = 1.0, s = 0.0, level = p.level * gain;
-        for (std::size_t i = 0; i < count; ++i) {
-            std::size_t at = first + i;
-            if (at >= out.size()) {
-                if (!wrap)
-                    break;
-                at %= out.size();
-            }
-            double env = level;
-            if (i < attack)
-                env *= static_cast<double>(i) / attack;
-            if (i + release > count)
-                env *= static_cast<double>(count - i) / release;
-            out[at] += static_cast<float>(s * env);
-
-            const double nc = c * cw - s * sw;
-            s = s * cw + c * sw;
-            c = nc;
-            level *= fall;
-            if ((i & 1023) == 1023) {
-                // Keep the phasor on the unit circle over long notes.
-                const double norm = 1.0 / std::sqrt(c * c + s * s);
-                c *= norm;
-                s *= norm;
+        c[n] = 1.0;
+        s[n] = 0.0;
+        cw[n] = std::cos(w);
+        sw[n] = std::sin(w);
+        level[n] = p.level * gain;
+        fall[n] = p.decay > 0.0 ? std::exp(-1.0 / (p.decay * SAMPLE_RATE)) : 1.0;
+        ++n;
+    }
+    std::vector<double> note(count, 0.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            sum += s[k] * level[k];
+            const double nc = c[k] * cw[k] - s[k] * sw[k];
+            s[k] = s[k] * cw[k] + c[k] * sw[k];
+            c[k] = nc;
+            level[k] *= fall[k];
+        }
+        note[i] = sum;
+        if ((i & 1023) == 1023) {
+            // Keep the phasors on the unit circle over long notes.
+            for (std::size_t k = 0; k < n; ++k) {
+                const double norm = 1.0 / std::sqrt(c[k] * c[k] + s[k] * s[k]);
+                c[k] *= norm;
+                s[k] *= norm;
             }
         }
+    }
+
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t at = first + i;
+        if (at >= out.size()) {
+            if (!wrap)
+                break;
+            at %= out.size();
+        }
+        double env = 1.0;
+        if (i < attack)
+            env = static_cast<double>(i) / attack;
+        if (i + release > count)
+            env *= static_cast<double>(count - i) / release;
+        out[at] += static_cast<float>(note[i] * env);
     }
 }
 
