@@ -6,12 +6,16 @@
 #include "frontend/sdl/FrontendOptions.h"
 #include "frontend/sdl/ReplayScript.h"
 #include "frontend/sdl/ScriptPlayer.h"
+#include "frontend/sdl/SdlAudio.h"
 #include "frontend/sdl/SdlFrontend.h"
+#include "frontend/sdl/SdlHaptics.h"
 #include "frontend/sdl/SdlScreenCapture.h"
 #include "platform/Clock.h"
+#include "platform/DesktopDevice.h"
 #include "platform/DesktopFileSystem.h"
 #include "platform/DesktopPreferences.h"
 #include "platform/Log.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/Random.h"
 
 #include <cstdio>
@@ -105,6 +109,18 @@ int main(int argc, char** argv)
     stage.SetTextMetrics(&frontend.Fonts());
     SdlScreenCapture capture(frontend.Renderer(), [&frontend, &stage] { return frontend.DrawFrame(stage); });
     ScopedSeam<ScreenCapture> captureSeam(capture);
+
+    // Device, sound and haptics. Without a sound card or a rumble device the game runs on silently.
+    PosixProcessLauncher launcher;
+    ScopedSeam<ProcessLauncher> launcherSeam(launcher);
+    DesktopDevice device;
+    ScopedSeam<Device> deviceSeam(device);
+    SdlAudio audio;
+    audio.Open();
+    ScopedSeam<Audio> audioSeam(audio);
+    SdlHaptics haptics;
+    haptics.Open();
+    ScopedSeam<Haptics> hapticsSeam(haptics);
 
     CallHandle flushHook = stage.AddFrameHook(FramePhase::BeforeDraw, [&files] { files.FlushPending(); });
 
