@@ -364,7 +364,23 @@ void SdlPainter::DrawText(std::string_view text, const Rect& rect, const TextSty
         }
         if (generation != m_fonts.Generation())
             continue;
-        // One draw call per atlas page.
+        if (UprightTransform()) {
+            // Upright text: plain copies, which every renderer does well (the software one far better than
+            // triangles).
+            for (const Quad& q : quads) {
+                SDL_SetTextureColorMod(q.texture, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(q.texture, c.a);
+                SDL_FRect dst { q.corners[0].x, q.corners[0].y, q.corners[2].x - q.corners[0].x, q.corners[2].y - q.corners[0].y };
+                SDL_RenderCopyF(m_renderer, q.texture, &q.source, &dst);
+            }
+            for (const Quad& q : quads) {
+                SDL_SetTextureColorMod(q.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(q.texture, 255);
+            }
+            m_triangles += 2 * quads.size();
+            return;
+        }
+        // One draw call per atlas page; the vertex colours tint the white glyphs.
         std::sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.texture < b.texture; });
         SDL_Texture* current = nullptr;
         for (const Quad& q : quads) {
@@ -386,6 +402,13 @@ void SdlPainter::DrawText(std::string_view text, const Rect& rect, const TextSty
         Submit(current);
         return;
     }
+}
+
+bool SdlPainter::UprightTransform() const
+{
+    // Layout y points up, device y down: upright means x kept, y flipped, nothing turned.
+    const Affine& m = Transform();
+    return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0.0f && m.d < 0.0f;
 }
 
 void SdlPainter::DrawPicture(const Picture& picture, const Rect& rect, Color tint)

@@ -50,6 +50,7 @@ private:
     // The axis-aligned case; false when the transform rotates or skews.
     bool FillRoundedRectAligned(const Rect& rect, float cornerRadius, SDL_Color color);
     void FillPixels(const SDL_Rect& area, SDL_Color color);
+    bool UprightTransform() const;
 
     SDL_Renderer* m_renderer;
     FontLibrary& m_fonts;
