@@ -1,6 +1,7 @@
 // The desktop game's composition root: options, seams, window, stage, app, loop.
 
 #include "app/ChainlyApp.h"
+#include "data/LumioSettings.h"
 #include "engine/Stage.h"
 #include "frontend/sdl/FontLibrary.h"
 #include "frontend/sdl/FrontendOptions.h"
@@ -14,6 +15,7 @@
 #include "platform/DesktopDevice.h"
 #include "platform/DesktopFileSystem.h"
 #include "platform/DesktopPreferences.h"
+#include "platform/DesktopSettingsFile.h"
 #include "platform/Log.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Random.h"
@@ -98,6 +100,8 @@ int main(int argc, char** argv)
     } else {
         Log::Error("Data folder cannot be used: " + options.app.dataDir);
     }
+    // Build secrets: config/chainly.settings (or $CHAINLY_SETTINGS), overridden by CHAINLY_<KEY>.
+    LumioSettings::Install(LumioSettings::FromValues(DesktopSettingsFile::Load(DesktopSettingsFile::DefaultPath(), { "rijndaelKey", "rijndaelIV" })));
 
     SdlFrontend frontend(options);
     if (!frontend.Open())
