@@ -81,9 +81,11 @@ void LmWWW::POST(const std::string& url, const Form& form, ResultHandler callbac
 void LmWWW::CheckReturn(float timeout, std::uint64_t request, ResultHandler callback)
 {
     Pending& pending = m_pending[request];
-    pending.deadline = Clock::Get().SteadySeconds() + (timeout > 0.0f ? timeout : 0.0);
+    pending.deadline = Now() + (timeout > 0.0f ? timeout : 0.0);
     pending.callback = std::move(callback);
 }
+
+double LmWWW::Now() const { return m_realTime ? m_realTime() : Clock::Get().SteadySeconds(); }
 
 std::optional<LmWWW::ResultHandler> LmWWW::Take(std::uint64_t request)
 {
@@ -118,7 +120,7 @@ void LmWWW::Update()
 {
     if (m_pending.empty())
         return;
-    double now = Clock::Get().SteadySeconds();
+    double now = Now();
     std::vector<std::uint64_t> due;
     for (const auto& [id, pending] : m_pending) {
         if (pending.deadline <= now)

@@ -36,6 +36,10 @@ public:
     // Real time, not game time: a paused or slowed game must not stretch a network time-out.
     void Update();
 
+    // The real time the watchdogs run on, in seconds: the frame clock's real time when the frame
+    // loop sets it, else the Clock seam's steady time.
+    void SetRealTime(std::function<double()> realTime) { m_realTime = std::move(realTime); }
+
     // Disposes every request without reporting (a test ends, the app quits).
     void DropAll();
     std::size_t PendingCount() const { return m_pending.size(); }
@@ -55,9 +59,11 @@ private:
 
     void OnExchangeEnded(std::uint64_t request, const std::string& url, const HttpResponse& response);
     std::optional<ResultHandler> Take(std::uint64_t request);
+    double Now() const;
 
     std::uint64_t m_nextRequest { 1 };
     std::map<std::uint64_t, Pending> m_pending;
+    std::function<double()> m_realTime;
 };
 
 }

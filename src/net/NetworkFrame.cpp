@@ -1,7 +1,6 @@
 #include "net/NetworkFrame.h"
 
 #include "net/LmWWW.h"
-#include "platform/Clock.h"
 #include "platform/Http.h"
 
 namespace chainly {
@@ -11,8 +10,7 @@ void NetworkFrame::Pump()
     if (Http::IsInstalled())
         Http::Get().Pump();
     // An exchange that ended in this frame wins over its watchdog.
-    if (Clock::IsInstalled())
-        LmWWW::Instance().Update();
+    LmWWW::Instance().Update();
 }
 
 }

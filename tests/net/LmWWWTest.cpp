@@ -31,7 +31,11 @@ namespace {
     // Transport seams around the LmWWW singleton; the frame clock is driven by hand.
     class LmWWWFixture : public ::testing::Test {
     protected:
-        void TearDown() override { LmWWW::Instance().DropAll(); }
+        void TearDown() override
+        {
+            LmWWW::Instance().DropAll();
+            LmWWW::Instance().SetRealTime(nullptr);
+        }
 
         MemoryLog log;
         ManualClock clock;
@@ -219,6 +223,20 @@ namespace {
         ASSERT_EQ(reports.list.size(), 1u);
         EXPECT_FALSE(reports.list[0].success);
         clock.Advance(100);
+        LmWWW::Instance().Update();
+        EXPECT_EQ(reports.list.size(), 1u);
+    }
+
+    TEST_F(LmWWWTest, WatchdogRunsOnTheFrameLoopsRealTime)
+    {
+        double frameRealTime = 100.0;
+        LmWWW::Instance().SetRealTime([&] { return frameRealTime; });
+        Reports reports;
+        LmWWW::Instance().POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
+        clock.Advance(1000); // the steady clock is not asked
+        LmWWW::Instance().Update();
+        EXPECT_TRUE(reports.list.empty());
+        frameRealTime = 130.0;
         LmWWW::Instance().Update();
         EXPECT_EQ(reports.list.size(), 1u);
     }
