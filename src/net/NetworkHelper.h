@@ -1,31 +1,113 @@
 #pragma once
 
+#include "net/ResultCode.h"
+#include "net/ServerAnswer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace chainly {
 
-// The game-server client, as far as the player record needs it: the fire-and-forget reports
-// that its setters make. Their results are never awaited. Until the transport is in place
-// every report is kept in `reports` (in call order) and nothing is sent.
+class GameData;
+
+// The game-server client: the base URL, the throttle clocks, the request envelope (a form with
+// one field "params", the Base64 of the compact JSON of the call's values, posted with a 30 s
+// time-out) and the reading of the answers. Every handler runs on the UI thread.
 class NetworkHelper {
 public:
+    using Params = nlohmann::ordered_json;
+    // The answer of one call, or none when no usable answer came.
+    using AnswerHandler = std::function<void(std::optional<ServerAnswer>)>;
+
+    static constexpr int RESULT_OK { ResultCode::RESULT_OK };
+    static constexpr int RESULT_ERROR_NETWORK { ResultCode::RESULT_ERROR_NETWORK };
+    static constexpr int RESULT_ERROR_MAINTENANCE { ResultCode::RESULT_ERROR_MAINTENANCE };
+    static constexpr int RESULT_ERROR_LOGGEDIN { ResultCode::RESULT_ERROR_LOGGEDIN };
+    static constexpr int RESULT_ERROR_NICK_LENGTH { ResultCode::RESULT_ERROR_NICK_LENGTH };
+    static constexpr int RESULT_ERROR_NICK_EXIST { ResultCode::RESULT_ERROR_NICK_EXIST };
+    static constexpr int RESULT_ERROR_NO_OP { ResultCode::RESULT_ERROR_NO_OP };
+    static constexpr int RESULT_ERROR_USED_COUPON { ResultCode::RESULT_ERROR_USED_COUPON };
+    static constexpr int RESULT_ERROR_WARN_COUPON { ResultCode::RESULT_ERROR_WARN_COUPON };
+    static constexpr int RESULT_ERROR_EXPIRED_COUPON { ResultCode::RESULT_ERROR_EXPIRED_COUPON };
+    static constexpr int RESULT_ERROR_DUPLICATEUSE_COUPON { ResultCode::RESULT_ERROR_DUPLICATEUSE_COUPON };
+    static constexpr int RESULT_ERROR_HACKUSER { ResultCode::RESULT_ERROR_HACKUSER };
+    static constexpr int RESULT_ERROR_BANUSER { ResultCode::RESULT_ERROR_BANUSER };
+    static constexpr int RESULT_ERROR_WRONG_DATA { ResultCode::RESULT_ERROR_WRONG_DATA };
+    static constexpr int RESULT_ERROR_NICK_SYMBOL { ResultCode::RESULT_ERROR_NICK_SYMBOL };
+
+    // The desktop game's server when no setting names another (the local chainly-server).
+    static constexpr const char* DEFAULT_SERVER_URL { "http://127.0.0.1:8470" };
+    static constexpr float REQUEST_TIMEOUT { 30.0f };
+    static constexpr std::int64_t COIN_REPORT_WINDOW { 180 };
+    static constexpr std::int64_t NUMBER_COUNT_WINDOW { 180 };
+    static constexpr std::int64_t END_BLOCK_WINDOW { 300 };
+
+    // A backslash, "u" and four hexadecimal digits, the digits captured as Value.
+    static constexpr const char* DECODING_REGEX { "\\\\u(?<Value>[a-fA-F0-9]{4})" };
+    // "#!", three U+C00D, "!#": stands in for an escaped backslash while escapes are decoded.
+    static constexpr const char* PLACEHOLDER { "#!\xEC\x80\x8D\xEC\x80\x8D\xEC\x80\x8D!#" };
+
     NetworkHelper() = default;
     NetworkHelper(const NetworkHelper&) = delete;
     NetworkHelper& operator=(const NetworkHelper&) = delete;
     virtual ~NetworkHelper() = default;
 
-    // The app's client.
+    // The app's client; it keeps no report log.
     static NetworkHelper& Instance();
 
-    // One key of the player record and its new value as text ("/User/setUserData/").
+    // Base URL without a trailing "/"; a setting (the desktop game's --server).
+    std::string ServerUrl { DEFAULT_SERVER_URL };
+    // Earliest times (Static::NowTime seconds) of the next end-of-move, coin and tier-count upload.
+    std::int64_t checkCount { 0 };
+    std::int64_t checkCoinTime { 0 };
+    std::int64_t checkSetNumberCountTime { 0 };
+
+    // The record whose values the uploads carry; GameData::Instance() unless set.
+    void UseRecord(GameData& data) { m_record = &data; }
+    // Applies the "config" object some answers carry (the remote configuration values).
+    std::function<void(const ServerAnswer::Json& config)> applyConfig;
+
+    // Reports made by the player record's setters; nothing comes back to the caller.
+    // One key of the record and its new value as text ("/User/setUserData/").
     virtual void SetUserData(std::string_view key, std::string_view data);
-    // The coin counters ("/User/setUserCoinData/"); the values are read from the record.
+    // The coin counters, read from the record ("/User/setUserCoinData/").
     virtual void SetUserCoinData();
     // One number-type count, key "NT{0}" ("/User/setNumberCount/").
     virtual void SetNumberCount(std::string_view key, std::string_view data);
 
+    // The end-of-move upload: the status, 10001 when no answer came.
+    void SetUserDataEndBlock(std::function<void(int)> returnValue);
+    // The same at most once per END_BLOCK_WINDOW, unless the record's save flag forces it now.
+    void SetUserDataEndBlockLateUpdate(std::function<void(int)> returnValue);
+
+    // The envelope: builds the form and posts it to ServerUrl + path.
+    void Post(std::string_view path, const Params& params, AnswerHandler handler);
+    static std::string EncodeParams(const Params& params);
+    // The account guard: LoginData's user id parses as a 32-bit integer above 0.
+    static bool HasAccount();
+    static std::string UserId();
+
+    // Decodes "\u" escapes of a server text; an escaped backslash keeps the following "u" literal.
+    static std::optional<std::string> UnicodeToString(const std::optional<std::string>& str);
+    static std::string UnicodeToString(const std::string& str);
+    // One match of DECODING_REGEX: where it starts in the text, and its four digits.
+    struct EscapeMatch {
+        std::size_t position { 0 };
+        std::string_view Value;
+        static constexpr std::size_t length { 6 };
+    };
+    // The leftmost match at or after `from`, as the pattern would find it.
+    static std::optional<EscapeMatch> NextEscape(std::string_view text, std::size_t from);
+    // The text of one escape: the UTF-16 code unit that Value names, in UTF-8.
+    static std::string CapText(const EscapeMatch& m);
+
+    // The setters' reports in call order, whether or not a guard let them out. Tests read it.
     struct Report {
         std::string call;
         std::string key;
@@ -33,6 +115,15 @@ public:
         bool operator==(const Report&) const = default;
     };
     std::vector<Report> reports;
+    bool keepReports { true };
+
+private:
+    GameData& Record() const;
+    void Note(std::string_view call, std::string_view key, std::string_view data);
+    void ApplyReportAnswer(const std::optional<ServerAnswer>& answer);
+    Params EndBlockParams() const;
+
+    GameData* m_record { nullptr };
 };
 
 }
