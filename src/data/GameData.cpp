@@ -53,6 +53,8 @@ GameData::GameData(CustomStore& customPrefs, CustomStore& customNumberPrefs, Cus
     , m_puzzlePrefs(customPuzzlePrefs)
     , m_network(network)
 {
+    // The uploads read their values from the record that reports through this client.
+    m_network.UseRecord(*this);
 }
 
 GameData& GameData::Instance()

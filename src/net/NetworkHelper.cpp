@@ -203,6 +203,10 @@ void NetworkHelper::SetUserDataEndBlock(std::function<void(int)> returnValue)
 void NetworkHelper::SetUserDataEndBlockLateUpdate(std::function<void(int)> returnValue)
 {
     GameData& data = Record();
+    if (keepReports) {
+        nlohmann::json board = data.PuzzleData();
+        Note("SetUserDataEndBlockLateUpdate", "puzzleData", board.is_null() ? "null" : board.dump());
+    }
     if (data.isSaveData) {
         data.isSaveData = false;
         SetUserDataEndBlock(std::move(returnValue));

@@ -68,7 +68,7 @@ public:
     std::int64_t checkCoinTime { 0 };
     std::int64_t checkSetNumberCountTime { 0 };
 
-    // The record whose values the uploads carry; GameData::Instance() unless set.
+    // The record whose values the uploads carry; GameData binds itself on construction.
     void UseRecord(GameData& data) { m_record = &data; }
     // Applies the "config" object some answers carry (the remote configuration values).
     std::function<void(const ServerAnswer::Json& config)> applyConfig;

@@ -37,14 +37,9 @@ void GameDataPuzzleRecord::SetNumTypeCount(int type, int count) { m_data.SetNumT
 bool GameDataPuzzleRecord::IsVibrationOn() const { return m_data.IsVibrationOn(); }
 void GameDataPuzzleRecord::SetIsSaveData(bool value) { m_data.isSaveData = value; }
 
-// The network helper keeps every report until its transport carries them; the two move reports
-// join that list under their call names.
-void GameDataPuzzleRecord::SetUserDataEndBlockLateUpdate()
-{
-    nlohmann::json board = m_data.PuzzleData();
-    m_data.network().reports.push_back({ "SetUserDataEndBlockLateUpdate", "puzzleData", board.is_null() ? "null" : board.dump() });
-}
+void GameDataPuzzleRecord::SetUserDataEndBlockLateUpdate() { m_data.network().SetUserDataEndBlockLateUpdate(nullptr); }
 
+// The season reports are not sent yet: they join the network helper's report log.
 void GameDataPuzzleRecord::SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue)
 {
     m_data.network().reports.push_back({ "SetLeaderboardSeasonLateUpdate", "seasonScore", Static::FormatN0(getScore) });

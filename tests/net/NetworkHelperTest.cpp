@@ -147,7 +147,6 @@ namespace {
             for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
                 store->Init();
             clock.SetUnixSeconds(1767225600);
-            network.UseRecord(data);
             LoginData::Instance().SetUserId("12");
         }
         void TearDown() override { LmWWW::Instance().DropAll(); }
