@@ -258,18 +258,18 @@ std::string NetworkHelper::UnicodeToString(const std::string& str)
 
     std::string out;
     std::size_t copied = 0;
-    std::optional<char32_t> high; // a high surrogate waiting for its low half
+    char32_t high = 0; // a high surrogate waiting for its low half, 0 for none
     auto flushHigh = [&] {
         if (high)
             AppendUtf8(out, REPLACEMENT);
-        high.reset();
+        high = 0;
     };
     for (auto m = NextEscape(text, 0); m; m = NextEscape(text, m->position + EscapeMatch::length)) {
         char32_t unit = Unit(*m);
         // Two escapes written back to back may be the halves of one character.
         if (high && m->position == copied && IsLowSurrogate(unit)) {
-            AppendUtf8(out, 0x10000 + ((*high - 0xD800) << 10) + (unit - 0xDC00));
-            high.reset();
+            AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+            high = 0;
         } else {
             flushHigh();
             out.append(text, copied, m->position - copied);
