@@ -69,11 +69,6 @@ namespace {
 NetworkHelper& NetworkHelper::Instance()
 {
     static NetworkHelper helper;
-    static const bool quiet = [] {
-        helper.keepReports = false;
-        return true;
-    }();
-    (void)quiet;
     return helper;
 }
 
@@ -81,8 +76,9 @@ GameData& NetworkHelper::Record() const { return m_record ? *m_record : GameData
 
 void NetworkHelper::Note(std::string_view call, std::string_view key, std::string_view data)
 {
-    if (keepReports)
-        reports.push_back({ std::string(call), std::string(key), std::string(data) });
+    if (reports.size() >= REPORT_LOG_LIMIT)
+        reports.erase(reports.begin());
+    reports.push_back({ std::string(call), std::string(key), std::string(data) });
 }
 
 // The envelope ------------------------------------------------------------------------------
@@ -203,10 +199,8 @@ void NetworkHelper::SetUserDataEndBlock(std::function<void(int)> returnValue)
 void NetworkHelper::SetUserDataEndBlockLateUpdate(std::function<void(int)> returnValue)
 {
     GameData& data = Record();
-    if (keepReports) {
-        nlohmann::json board = data.PuzzleData();
-        Note("SetUserDataEndBlockLateUpdate", "puzzleData", board.is_null() ? "null" : board.dump());
-    }
+    nlohmann::json board = data.PuzzleData();
+    Note("SetUserDataEndBlockLateUpdate", "puzzleData", board.is_null() ? "null" : board.dump());
     if (data.isSaveData) {
         data.isSaveData = false;
         SetUserDataEndBlock(std::move(returnValue));

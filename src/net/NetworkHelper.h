@@ -58,7 +58,7 @@ public:
     NetworkHelper& operator=(const NetworkHelper&) = delete;
     virtual ~NetworkHelper() = default;
 
-    // The app's client; it keeps no report log.
+    // The app's client.
     static NetworkHelper& Instance();
 
     // Base URL without a trailing "/"; a setting (the desktop game's --server).
@@ -107,7 +107,8 @@ public:
     // The text of one escape: the UTF-16 code unit that Value names, in UTF-8.
     static std::string CapText(const EscapeMatch& m);
 
-    // The setters' reports in call order, whether or not a guard let them out. Tests read it.
+    // The latest reports asked for, in call order, whether or not a guard let them out: what
+    // tests of the callers observe. Only the last REPORT_LOG_LIMIT are kept.
     struct Report {
         std::string call;
         std::string key;
@@ -115,7 +116,7 @@ public:
         bool operator==(const Report&) const = default;
     };
     std::vector<Report> reports;
-    bool keepReports { true };
+    static constexpr std::size_t REPORT_LOG_LIMIT { 256 };
 
 private:
     GameData& Record() const;

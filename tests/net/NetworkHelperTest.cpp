@@ -218,6 +218,16 @@ namespace {
         }
     }
 
+    TEST_F(NetworkHelperTest, ReportLogKeepsOnlyTheLatest)
+    {
+        reachability.SetOffline(true);
+        for (int i = 0; i < 300; ++i)
+            network.SetUserData("DailyBonusCount", std::to_string(i));
+        ASSERT_EQ(network.reports.size(), NetworkHelper::REPORT_LOG_LIMIT);
+        EXPECT_EQ(network.reports.front().data, std::to_string(300 - NetworkHelper::REPORT_LOG_LIMIT));
+        EXPECT_EQ(network.reports.back().data, "299");
+    }
+
     TEST_F(NetworkHelperTest, ReportAnswerAppliesConfigAndMailCount)
     {
         std::vector<ServerAnswer::Json> configs;
