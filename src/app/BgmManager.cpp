@@ -14,8 +14,8 @@ BgmManager& BgmManager::Instance()
 
 void BgmManager::SetSettings(const SoundSettings* settings)
 {
+    // Update follows whatever the new settings say: music playing under settings that say off fades out.
     m_settings = settings ? settings : &m_defaults;
-    m_lastBgmOn = m_settings->IsBgmOn();
 }
 
 void BgmManager::PlayBgm(const SoundClip* clip)
@@ -23,8 +23,10 @@ void BgmManager::PlayBgm(const SoundClip* clip)
     if (!clip)
         return;
     m_wanted = clip;
-    if (!m_settings->IsBgmOn())
+    if (!m_settings->IsBgmOn()) {
+        m_lastBgmOn = false; // starts when the setting turns on
         return;
+    }
     Start(clip);
 }
 
@@ -78,13 +80,11 @@ void BgmManager::ApplyVolume()
 void BgmManager::Update(double deltaSeconds)
 {
     const bool on = m_settings->IsBgmOn();
-    if (on != m_lastBgmOn) {
-        m_lastBgmOn = on;
-        if (!on)
-            FadeTo(0.0f);
-        else if (m_wanted)
-            Start(m_wanted);
-    }
+    if (!on && m_fadeTo > 0.0f)
+        FadeTo(0.0f);
+    if (on && !m_lastBgmOn && m_wanted)
+        Start(m_wanted);
+    m_lastBgmOn = on;
 
     if (m_fadeElapsed >= FADE_SECONDS)
         return;

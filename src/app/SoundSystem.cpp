@@ -29,6 +29,9 @@ void SoundSystem::Start(Stage& stage, const SoundSettings& settings)
     m_bank.Load(fx, bgm);
     fx.SetSettings(&settings);
     bgm.SetSettings(&settings);
+    // Nothing else in the game asks for music, so the calm loop starts with the sound; with
+    // music off it waits for the setting. Screens may switch to m_bgm2 with PlayBgm.
+    bgm.PlayBgm(bgm.m_bgm1);
 
     m_hook.Cancel();
     FrameClock& clock = stage.Clock();

@@ -9,8 +9,8 @@ class SoundSettings;
 class Stage;
 
 // Brings the sound managers up on a stage: renders and loads the clips, points both managers
-// at the player's settings and advances their timers once a frame, in real time so a paused
-// game clock never holds a guard or a fade.
+// at the player's settings, starts the main music loop and advances their timers once a frame,
+// in real time so a paused game clock never holds a guard or a fade.
 class SoundSystem {
 public:
     SoundSystem() = default;

@@ -105,4 +105,19 @@ TEST_F(BgmManagerTest, PauseAndResumeKeepThePlace)
     EXPECT_EQ(audio.musicStarts, 1);
 }
 
+TEST_F(BgmManagerTest, NewSettingsThatSayOffFadeOutWhatIsPlaying)
+{
+    bgm.PlayBgm(&main);
+    Run(0.5);
+    FixedSoundSettings off;
+    off.bgm = false;
+    bgm.SetSettings(&off);
+    Run(0.5);
+    EXPECT_FLOAT_EQ(audio.musicVolume, 0.0f);
+    off.bgm = true;
+    Run(0.5);
+    EXPECT_FLOAT_EQ(audio.musicVolume, BgmManager::MUSIC_VOLUME);
+    bgm.SetSettings(&settings);
+}
+
 }

@@ -82,14 +82,26 @@ TEST_F(SoundSystemTest, GuardTimesRunOnTheStageFrames)
     EXPECT_EQ(audio.effects.size(), 2u);
 }
 
-TEST_F(SoundSystemTest, MusicFadesInOverFramesAndFollowsTheRecord)
+TEST_F(SoundSystemTest, MainMusicStartsWithTheSoundAndFollowsTheRecord)
 {
     auto& bgm = BgmManager::Instance();
-    bgm.PlayBgm(bgm.m_bgm1);
+    EXPECT_EQ(bgm.playing(), bgm.m_bgm1);
+    EXPECT_EQ(audio.musicClip, bgm.m_bgm1->id);
     Frames(30);
     EXPECT_FLOAT_EQ(audio.musicVolume, BgmManager::MUSIC_VOLUME);
     data.SetIsBgmOn(false);
     Frames(30);
+    EXPECT_FLOAT_EQ(audio.musicVolume, 0.0f);
+}
+
+TEST_F(SoundSystemTest, MusicOffInTheRecordKeepsTheStartSilent)
+{
+    data.SetIsBgmOn(false);
+    SoundSystem restarted;
+    const int starts = audio.musicStarts;
+    restarted.Start(stage, settings);
+    Frames(30);
+    EXPECT_EQ(audio.musicStarts, starts);
     EXPECT_FLOAT_EQ(audio.musicVolume, 0.0f);
 }
 
