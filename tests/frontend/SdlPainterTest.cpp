@@ -180,6 +180,38 @@ TEST_F(SoftwareTarget, ScreenCaptureGivesAPngOfTheCanvas)
     SDL_FreeSurface(decoded);
 }
 
+TEST_F(SoftwareTarget, DrawsVectorPicturesTintedAtTheirDrawnSize)
+{
+    // A white square with a transparent right half, 10 x 10 units: drawn 200 units wide it must be rasterised
+    // large, not scaled up from 10 pixels.
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 10 10'>"
+                            "<rect x='0' y='0' width='5' height='10' fill='#ffffff'/></svg>";
+    auto* icon = stage.Root().Add<ImageView>("Icon");
+    icon->SetSize({ 200, 200 });
+    icon->SetPicture(Picture::FromBytes("test-half.svg", std::vector<std::uint8_t>(svg.begin(), svg.end())));
+    icon->SetColor(Color::Rgba8(0, 200, 100));
+    auto* turned = stage.Root().Add<ImageView>("Turned");
+    turned->SetPosition({ 0, -400 });
+    turned->SetSize({ 200, 200 });
+    turned->SetRotation(180.0f); // the filled half is now on the right
+    turned->SetPicture(icon->GetPicture());
+    turned->SetColor(icon->GetColor());
+    Draw();
+    EXPECT_TRUE(Near(At(300, 640), 0, 200, 100)) << "left half, tinted";
+    EXPECT_TRUE(Near(At(420, 640), 10, 20, 30)) << "right half, transparent";
+    // The edge between the halves is sharp: one pixel, not a blur of 20 canvas units.
+    EXPECT_TRUE(Near(At(354, 640), 0, 200, 100));
+    EXPECT_TRUE(Near(At(366, 640), 10, 20, 30));
+    EXPECT_TRUE(Near(At(420, 1040), 0, 200, 100));
+    EXPECT_TRUE(Near(At(300, 1040), 10, 20, 30));
+}
+
+TEST_F(SoftwareTarget, PicturesOutsideTheAssetsFolderAreRefused)
+{
+    for (const char* key : { "../secret.png", "/etc/passwd", "icons/../../x.png" })
+        EXPECT_EQ(pictures->Get(Picture::FromFile(key)), nullptr) << key;
+}
+
 TEST(Letterbox, KeepsNineBySixteenAndMapsBothWays)
 {
     const struct {

@@ -413,15 +413,28 @@ bool SdlPainter::UprightTransform() const
 
 void SdlPainter::DrawPicture(const Picture& picture, const Rect& rect, Color tint)
 {
-    if (m_clipEmpty || tint.a <= 0.0f)
-        return;
-    SDL_Texture* texture = m_pictures.Get(picture);
-    if (!texture)
+    if (m_clipEmpty || tint.a <= 0.0f || rect.w <= 0.0f || rect.h <= 0.0f)
         return;
     const Affine& m = Transform();
+    Vec2 tl = m.Apply({ rect.Left(), rect.Top() }), tr = m.Apply({ rect.Right(), rect.Top() });
+    Vec2 br = m.Apply({ rect.Right(), rect.Bottom() }), bl = m.Apply({ rect.Left(), rect.Bottom() });
+    int pw = static_cast<int>(std::ceil(Vec2::Distance(tl, tr)));
+    int ph = static_cast<int>(std::ceil(Vec2::Distance(tl, bl)));
+    SDL_Texture* texture = m_pictures.Get(picture, pw, ph);
+    if (!texture)
+        return;
     SDL_Color c = ToSdl(tint);
-    m_vertices = { Vertex(m.Apply({ rect.Left(), rect.Top() }), c, 0, 0), Vertex(m.Apply({ rect.Right(), rect.Top() }), c, 1, 0),
-        Vertex(m.Apply({ rect.Right(), rect.Bottom() }), c, 1, 1), Vertex(m.Apply({ rect.Left(), rect.Bottom() }), c, 0, 1) };
+    if (UprightTransform()) {
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_FRect dst { tl.x, tl.y, br.x - tl.x, br.y - tl.y };
+        SDL_RenderCopyF(m_renderer, texture, nullptr, &dst);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        m_triangles += 2;
+        return;
+    }
+    m_vertices = { Vertex(tl, c, 0, 0), Vertex(tr, c, 1, 0), Vertex(br, c, 1, 1), Vertex(bl, c, 0, 1) };
     m_indices = { 0, 1, 2, 0, 2, 3 };
     Submit(texture);
 }
