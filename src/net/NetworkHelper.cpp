@@ -81,6 +81,23 @@ void NetworkHelper::Note(std::string_view call, std::string_view key, std::strin
     reports.push_back({ std::string(call), std::string(key), std::string(data) });
 }
 
+std::optional<std::string> NetworkHelper::NormaliseServerUrl(std::string_view url)
+{
+    std::size_t afterScheme = 0;
+    if (url.starts_with("http://"))
+        afterScheme = 7;
+    else if (url.starts_with("https://"))
+        afterScheme = 8;
+    else
+        return std::nullopt;
+    while (url.size() > afterScheme && url.back() == '/')
+        url.remove_suffix(1);
+    std::string_view rest = url.substr(afterScheme);
+    if (rest.empty() || rest.front() == '/' || rest.find_first_of("?# \\\t\r\n") != std::string_view::npos)
+        return std::nullopt;
+    return std::string(url);
+}
+
 // The envelope ------------------------------------------------------------------------------
 
 std::string NetworkHelper::EncodeParams(const Params& params) { return Base64::Encode(CompactJson::Print(params)); }

@@ -68,6 +68,9 @@ public:
     std::int64_t checkCoinTime { 0 };
     std::int64_t checkSetNumberCountTime { 0 };
 
+    // A base URL as a setting may give it: http or https, a host, no query; the trailing "/" dropped.
+    static std::optional<std::string> NormaliseServerUrl(std::string_view url);
+
     // The record whose values the uploads carry; GameData binds itself on construction.
     void UseRecord(GameData& data) { m_record = &data; }
     // Applies the "config" object some answers carry (the remote configuration values).

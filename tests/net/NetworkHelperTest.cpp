@@ -126,6 +126,27 @@ namespace {
         EXPECT_TRUE(ServerAnswer::Array(json, "obj").is_null());
     }
 
+    TEST(NetworkHelperSettings, ServerUrlIsAnHttpOriginOrPath)
+    {
+        struct Case {
+            const char* in;
+            std::optional<std::string> out;
+        };
+        const Case cases[] = {
+            { "http://127.0.0.1:8470", "http://127.0.0.1:8470" },
+            { "https://game.example/", "https://game.example" },
+            { "https://game.example/api//", "https://game.example/api" },
+            { "ftp://game.example", std::nullopt },
+            { "game.example", std::nullopt },
+            { "https://", std::nullopt },
+            { "https:///path", std::nullopt },
+            { "https://game.example/?x=1", std::nullopt },
+            { "https://game example", std::nullopt },
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(NetworkHelper::NormaliseServerUrl(c.in), c.out) << c.in;
+    }
+
     TEST(NetworkHelperEnvelope, ParamsAreBase64OfCompactJsonInOrder)
     {
         NetworkHelper::Params params;

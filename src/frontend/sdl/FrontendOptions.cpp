@@ -1,5 +1,6 @@
 #include "frontend/sdl/FrontendOptions.h"
 
+#include "net/NetworkHelper.h"
 #include "platform/DesktopFileSystem.h"
 
 #include <charconv>
@@ -83,6 +84,30 @@ const std::vector<OptionSpec>& OptionTable()
                     return false;
                 }
                 o.startUnixSeconds = t;
+                return true;
+            } },
+        { "--server", "URL", "game server base URL (default http://127.0.0.1:8470)",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                auto url = NetworkHelper::NormaliseServerUrl(v);
+                if (!url) {
+                    error = "--server needs an http:// or https:// URL";
+                    return false;
+                }
+                o.serverUrl = *url;
+                return true;
+            } },
+        { "--server-ca", "FILE", "also trust the CA certificates in FILE (PEM), for a development server",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (v.empty()) {
+                    error = "--server-ca needs a file";
+                    return false;
+                }
+                o.serverCaFile = std::string(v);
+                return true;
+            } },
+        { "--offline", "", "play without the network (scripted runs do unless --server is given)",
+            [](FrontendOptions& o, std::string_view, std::string&) {
+                o.offline = true;
                 return true;
             } },
         { "--help", "", "show this help",

@@ -20,6 +20,11 @@ struct FrontendOptions {
     int windowHeight { 800 };
     // Wall time at start for the fixed-step clock (Unix seconds); the real time when not given.
     std::optional<std::int64_t> startUnixSeconds;
+    // The game server's base URL; empty for the default (a local server).
+    std::string serverUrl;
+    // A PEM file of extra CA certificates for a development server's self-signed certificate.
+    std::string serverCaFile;
+    bool offline { false };
     bool showHelp { false };
 
     // Scripted runs and screenshots step exactly 1/60 s per frame and draw with the software renderer,

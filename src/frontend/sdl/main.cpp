@@ -11,7 +11,11 @@
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/sdl/SdlHaptics.h"
 #include "frontend/sdl/SdlScreenCapture.h"
+#include "net/LmWWW.h"
+#include "net/NetworkFrame.h"
+#include "net/NetworkHelper.h"
 #include "platform/Clock.h"
+#include "platform/CurlHttp.h"
 #include "platform/DesktopDevice.h"
 #include "platform/DesktopFileSystem.h"
 #include "platform/DesktopPreferences.h"
@@ -19,6 +23,7 @@
 #include "platform/Log.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Random.h"
+#include "platform/Reachability.h"
 
 #include <cstdio>
 #include <fstream>
@@ -126,6 +131,18 @@ int main(int argc, char** argv)
     haptics.Open();
     ScopedSeam<Haptics> hapticsSeam(haptics);
 
+    // The game server, pumped once per frame; without an answer the game plays offline. Scripted runs
+    // stay off the network unless a server is named, so their pictures do not depend on one.
+    CurlHttp http(CurlHttpSettings { options.serverCaFile });
+    ScopedSeam<Http> httpSeam(http);
+    DesktopReachability reachability;
+    reachability.SetOffline(options.offline || (options.Deterministic() && options.serverUrl.empty()));
+    ScopedSeam<Reachability> reachabilitySeam(reachability);
+    if (!options.serverUrl.empty())
+        NetworkHelper::Instance().ServerUrl = options.serverUrl;
+    LmWWW::Instance().SetRealTime([&stage] { return stage.Clock().RealTime(); });
+    CallHandle networkHook = stage.AddFrameHook(FramePhase::AfterClock, [] { NetworkFrame::Pump(); });
+
     CallHandle flushHook = stage.AddFrameHook(FramePhase::BeforeDraw, [&files] { files.FlushPending(); });
 
     int status = 0;
@@ -136,6 +153,8 @@ int main(int argc, char** argv)
         status = frontend.Run(stage, [&app] { return app.WantsQuit(); }, script.get());
         stage.onBackKey = nullptr;
     }
+    LmWWW::Instance().DropAll();
+    LmWWW::Instance().SetRealTime(nullptr);
     if (preferences)
         preferences->Save();
     files.FlushPending();

@@ -1,0 +1,167 @@
+// The client's transport and reports against a real chainly-server process on 127.0.0.1.
+
+#include "data/CustomStore.h"
+#include "data/GameData.h"
+#include "data/LoginData.h"
+#include "net/LmWWW.h"
+#include "net/LocalServers.h"
+#include "net/NetworkHelper.h"
+#include "platform/Clock.h"
+#include "platform/CurlHttp.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Reachability.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#if defined(CHAINLY_SERVER_BIN) && __has_include("server/ServerProcess.h")
+#include "server/ServerProcess.h"
+
+namespace chainly {
+namespace {
+
+    class ChainlyServerTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(server.Start({ "--data-dir", dir.String(), "--access-log", "off" }));
+            network.ServerUrl = "http://127.0.0.1:" + std::to_string(server.Port());
+            prefs.SetInt("IsFirstGame", 0);
+            for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
+                store->Init();
+            clock.SetUnixSeconds(1767225600);
+        }
+        void TearDown() override { LmWWW::Instance().DropAll(); }
+
+        void Frame()
+        {
+            http.PumpWaiting(10);
+            LmWWW::Instance().Update();
+        }
+        bool Settle()
+        {
+            return test::WaitFor([] { return LmWWW::Instance().PendingCount() == 0; }, [this] { Frame(); }, 15000);
+        }
+
+        std::optional<ServerAnswer> Call(const std::string& path, const NetworkHelper::Params& params)
+        {
+            std::optional<std::optional<ServerAnswer>> got;
+            network.Post(path, params, [&](std::optional<ServerAnswer> answer) { got = std::move(answer); });
+            test::WaitFor([&] { return got.has_value(); }, [this] { Frame(); }, 15000);
+            return got.value_or(std::nullopt);
+        }
+
+        ServerAnswer::Json Login(const std::string& device)
+        {
+            auto answer = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", device }, { "deviceId", device } });
+            if (!answer || !answer->IsOk())
+                return {};
+            return ServerAnswer::Object(answer->json(), "userData");
+        }
+
+        test::TempDir dir;
+        testing::ServerProcess server;
+        MemoryFileSystem files;
+        MemoryPreferences prefs;
+        ManualClock clock;
+        MemoryLog log;
+        DesktopReachability reachability;
+        CurlHttp http;
+        ScopedSeam<FileSystem> filesSeam { files };
+        ScopedSeam<Preferences> prefsSeam { prefs };
+        ScopedSeam<Clock> clockSeam { clock };
+        ScopedSeam<Log> logSeam { log };
+        ScopedSeam<Reachability> reachabilitySeam { reachability };
+        ScopedSeam<Http> httpSeam { http };
+        CustomStore customPrefs { "/CustomPrefs.save" };
+        CustomStore numberPrefs { "/CustomNumberPrefs.save" };
+        CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
+        NetworkHelper network;
+        GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
+    };
+
+    TEST_F(ChainlyServerTest, RecordReportsAndTheEndOfMoveUploadAreStored)
+    {
+        std::string userId = ServerAnswer::Text(Login("device-a"), "userId");
+        ASSERT_FALSE(userId.empty());
+        LoginData::Instance().SetUserId(userId);
+
+        data.SetIsBgmOn(false);
+        data.SetDailyBonusCount(3);
+        data.SetNumTypeCount(5, 2);
+        customPrefs.SetInt("CoinCount", 120);
+        data.SetGetCoin(40);
+        nlohmann::json board = nlohmann::json::array();
+        for (int i = 0; i < 40; ++i)
+            board.push_back(1 + i % 6);
+        data.SetPuzzleData(board);
+        data.SetCurrentScore(2048);
+        customPrefs.SetInt("DragCount", 9);
+        std::optional<int> status;
+        network.SetUserDataEndBlockLateUpdate([&](int s) { status = s; });
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(status, NetworkHelper::RESULT_OK);
+
+        auto stored = Login("device-a");
+        EXPECT_EQ(ServerAnswer::Text(stored, "userId"), userId);
+        EXPECT_EQ(ServerAnswer::Int(stored, "isBgmOn"), 0);
+        EXPECT_EQ(ServerAnswer::Int(stored, "dailyBonusCount"), 3);
+        EXPECT_EQ(ServerAnswer::Int(stored, "coinCount"), 120);
+        EXPECT_EQ(ServerAnswer::Int(stored, "getCoin"), 40);
+        EXPECT_EQ(ServerAnswer::Int(stored, "dragCount"), 9);
+        EXPECT_DOUBLE_EQ(ServerAnswer::Double(stored, "currentScore", true), 2048.0);
+        EXPECT_EQ(ServerAnswer::Text(stored, "puzzleData"), board.dump());
+        bool tierFound = false;
+        for (const auto& entry : ServerAnswer::Array(stored, "userNumberCount")) {
+            if (ServerAnswer::Text(entry, "valueName") == "NT5")
+                tierFound = ServerAnswer::Int(entry, "valueCount") == 2;
+        }
+        EXPECT_TRUE(tierFound);
+    }
+
+    TEST_F(ChainlyServerTest, BothBodyKindsAreAccepted)
+    {
+        std::string userId = ServerAnswer::Text(Login("device-b"), "userId");
+        ASSERT_FALSE(userId.empty());
+        // Base64 grows in steps of four: 256 characters go URL-encoded, the next size (260) multipart.
+        for (std::size_t target : { std::size_t { 256 }, std::size_t { 260 } }) {
+            NetworkHelper::Params params;
+            for (std::size_t zeros = 0; zeros < 300; ++zeros) {
+                params = { { "userId", userId }, { "key", "DailyBonusCount" }, { "data", std::string(zeros, '0') + "7" } };
+                if (NetworkHelper::EncodeParams(params).size() == target)
+                    break;
+            }
+            std::vector<HttpField> fields { { "params", NetworkHelper::EncodeParams(params) } };
+            ASSERT_EQ(fields[0].value.size(), target);
+            EXPECT_EQ(LmWWW::BodyFor(fields), target == 256 ? HttpBody::UrlEncoded : HttpBody::Multipart);
+            auto answer = Call("/User/setUserData/", params);
+            ASSERT_TRUE(answer) << target;
+            EXPECT_EQ(answer->status(), NetworkHelper::RESULT_OK) << target;
+        }
+        EXPECT_EQ(ServerAnswer::Int(Login("device-b"), "dailyBonusCount"), 7);
+    }
+
+    TEST_F(ChainlyServerTest, QuotedCouponCodeArrivesInsideValidJson)
+    {
+        std::string userId = ServerAnswer::Text(Login("device-c"), "userId");
+        ASSERT_FALSE(userId.empty());
+        // The server reads the code as typed and refuses it as unknown, not as a broken request.
+        auto answer = Call("/Coupon/sendCouponCode/", { { "userId", userId }, { "deviceId", "device-c" }, { "couponCode", "SPRING\"25" } });
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status(), NetworkHelper::RESULT_ERROR_WARN_COUPON);
+    }
+
+    TEST_F(ChainlyServerTest, StoppedServerGivesNoAnswer)
+    {
+        ASSERT_TRUE(server.Stop().has_value());
+        auto answer = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "d" }, { "deviceId", "d" } });
+        EXPECT_FALSE(answer);
+        EXPECT_EQ(LmWWW::Instance().PendingCount(), 0u);
+    }
+
+}
+}
+
+#endif
