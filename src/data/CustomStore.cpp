@@ -6,6 +6,8 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
+#include <utility>
+
 namespace chainly {
 
 namespace {
@@ -51,9 +53,9 @@ CustomStore& CustomStore::CustomPuzzlePrefs()
     return store;
 }
 
-void CustomStore::SetFirstGameQuery(std::function<bool()> query)
+std::function<bool()> CustomStore::SetFirstGameQuery(std::function<bool()> query)
 {
-    FirstGameQuery() = std::move(query);
+    return std::exchange(FirstGameQuery(), std::move(query));
 }
 
 namespace {

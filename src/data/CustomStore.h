@@ -27,8 +27,9 @@ public:
     static CustomStore& CustomPuzzlePrefs();
 
     // Whether this is the first game after install; asked by Init. Until the player record
-    // answers it, the preference "IsFirstGame" (absent counts as 1) is read directly.
-    static void SetFirstGameQuery(std::function<bool()> query);
+    // answers it, the preference "IsFirstGame" (absent counts as 1) is read directly. Gives back
+    // the query it replaces.
+    static std::function<bool()> SetFirstGameQuery(std::function<bool()> query);
 
     // Loads the file once; a second call does nothing. A file that cannot be read is moved aside
     // (e.g. "CustomPrefs.save.damaged"), logged, and the store starts empty, unless the file

@@ -193,13 +193,13 @@ TEST_F(CustomStoreTest, FirstGameQueryDecidesTheWipe)
     store.SetInt("CoinCount", 1);
     store.Unload();
     bool asked = false;
-    CustomStore::SetFirstGameQuery([&] {
+    auto previous = CustomStore::SetFirstGameQuery([&] {
         asked = true;
         return false;
     });
     prefs.SetInt("IsFirstGame", 1); // the query, not the preference, answers
     store.Init();
-    CustomStore::SetFirstGameQuery(nullptr);
+    CustomStore::SetFirstGameQuery(std::move(previous));
     EXPECT_TRUE(asked);
     EXPECT_EQ(store.GetInt("CoinCount", 0), 1);
 }
