@@ -39,6 +39,7 @@ void HttpService::Install()
     s.set_read_timeout(10, 0);
     s.set_write_timeout(10, 0);
     s.set_keep_alive_timeout(30);
+    s.set_tcp_nodelay(true); // an answer is one small write: never hold it back for an ACK
 
     s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         t_started = std::chrono::steady_clock::now();

@@ -4,7 +4,23 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 namespace chainly {
+
+static std::shared_ptr<std::mutex> WriteLockFor(const std::string& path)
+{
+    static std::mutex guard;
+    static std::map<std::string, std::weak_ptr<std::mutex>> locks;
+    std::lock_guard lock(guard);
+    auto& slot = locks[path];
+    auto shared = slot.lock();
+    if (!shared) {
+        shared = std::make_shared<std::mutex>();
+        slot = shared;
+    }
+    return shared;
+}
 
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path, int busyTimeoutMs)
 {
@@ -17,7 +33,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
     }
     sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
-    std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db));
+    std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db, WriteLockFor(path)));
     // WAL lets readers run beside the one writer; NORMAL sync is durable at every checkpoint
     // and loses no committed transaction on a process crash.
     if (!conn->RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"))
@@ -68,6 +84,10 @@ SqlResult SqliteConnection::Run(std::string_view sql, const std::vector<SqlValue
         else
             sqlite3_bind_null(stmt, at);
     }
+    // A write outside a transaction takes the write lock for its one statement.
+    std::unique_lock<std::mutex> writing;
+    if (!m_writing.owns_lock() && !sqlite3_stmt_readonly(stmt))
+        writing = std::unique_lock(*m_writeLock);
     const int columns = sqlite3_column_count(stmt);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -117,8 +137,30 @@ bool SqliteConnection::RunScript(std::string_view script)
     return true;
 }
 
-bool SqliteConnection::Begin() { return RunScript("BEGIN IMMEDIATE"); }
-bool SqliteConnection::Commit() { return RunScript("COMMIT"); }
-void SqliteConnection::Rollback() { RunScript("ROLLBACK"); }
+bool SqliteConnection::Begin()
+{
+    m_writing = std::unique_lock(*m_writeLock);
+    if (RunScript("BEGIN IMMEDIATE"))
+        return true;
+    m_writing.unlock();
+    return false;
+}
+
+bool SqliteConnection::Commit()
+{
+    const bool ok = RunScript("COMMIT");
+    if (!ok)
+        RunScript("ROLLBACK");
+    if (m_writing.owns_lock())
+        m_writing.unlock();
+    return ok;
+}
+
+void SqliteConnection::Rollback()
+{
+    RunScript("ROLLBACK");
+    if (m_writing.owns_lock())
+        m_writing.unlock();
+}
 
 }

@@ -3,6 +3,7 @@
 #include "SqlConnection.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -25,14 +26,19 @@ public:
     SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
 
 private:
-    explicit SqliteConnection(sqlite3* db)
+    SqliteConnection(sqlite3* db, std::shared_ptr<std::mutex> writeLock)
         : m_db(db)
+        , m_writeLock(std::move(writeLock))
     {
     }
     sqlite3_stmt* Prepared(std::string_view sql);
 
     sqlite3* m_db { nullptr };
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+    // One per database file in this process. Writers queue on it instead of polling SQLite's
+    // busy handler, which sleeps in steps of milliseconds; other processes still meet the busy timeout.
+    std::shared_ptr<std::mutex> m_writeLock;
+    std::unique_lock<std::mutex> m_writing;
 };
 
 }
