@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool imagemagick xdg-utils
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  postgresql libpqxx-dev
 )
 
 missing=()

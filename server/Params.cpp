@@ -10,7 +10,8 @@ std::optional<std::string> Params::Text(const char* name, std::size_t maxLength)
     if (it == m_object.end() || !it->is_string())
         return std::nullopt;
     const auto& text = it->get_ref<const std::string&>();
-    if (text.size() > maxLength)
+    // NUL has no place in any of the game's texts, and PostgreSQL cannot store it.
+    if (text.size() > maxLength || text.find('\0') != std::string::npos)
         return std::nullopt;
     return text;
 }

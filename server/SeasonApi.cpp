@@ -27,10 +27,12 @@ std::optional<SeasonReport> AddSeasonScore(ApiContext& c, double gain, SqlTransa
     if (!user)
         return std::nullopt;
     SeasonReport report { *season };
-    report.isNew = user->lastSeasonId && *user->lastSeasonId < season->id;
-    if ((!user->lastSeasonId || *user->lastSeasonId < season->id)
-        && !c.db.Run("UPDATE users SET last_season_id = ? WHERE user_id = ?", { season->id, user->userId }).Ok())
+    // The conditional update lets exactly one of two racing reports move the player on.
+    auto moved = c.db.Run("UPDATE users SET last_season_id = ? WHERE user_id = ? AND (last_season_id IS NULL OR last_season_id < ?)",
+        { season->id, user->userId, season->id });
+    if (!moved.Ok())
         return std::nullopt;
+    report.isNew = moved.changes == 1 && user->lastSeasonId.has_value();
     if (gain > 0
         && !c.db.Run("INSERT INTO season_scores (season_id, user_id, score, updated_at) VALUES (?, ?, ?, ?) "
                      "ON CONFLICT (season_id, user_id) DO UPDATE SET score = season_scores.score + excluded.score, "

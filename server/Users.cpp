@@ -32,15 +32,17 @@ std::optional<UserRecord> Users::Find(SqlConnection& db, std::int64_t userId)
 
 std::optional<UserRecord> Users::Create(SqlConnection& db, std::int64_t now)
 {
+    // A clash of the random id or support id is skipped, not raised: inside a PostgreSQL
+    // transaction a raised error would end the whole sign-in.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::int64_t id = RandomToken::Number(kMinId, kMaxId);
         auto inserted = db.Run("INSERT INTO users (user_id, unique_id, support_id, user_name, created_at, last_login_at) "
-                               "VALUES (?, ?, ?, ?, ?, ?)",
+                               "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING RETURNING user_id",
             { id, NewUniqueId(), NewSupportId(), std::string(NicknameRules::kDefaultName), now, now });
-        if (inserted.Ok())
-            return Find(db, id);
-        if (inserted.status != SqlStatus::Constraint)
+        if (!inserted.Ok())
             return std::nullopt;
+        if (!inserted.Empty())
+            return Find(db, id);
     }
     return std::nullopt;
 }

@@ -15,7 +15,7 @@ protected:
     std::string IdOf(const Json& answer) { return answer["userData"]["userId"].get<std::string>(); }
 };
 
-TEST_F(AccountApiTest, GuestIsFoundAgainByItsDeviceId)
+TEST_P(AccountApiTest, GuestIsFoundAgainByItsDeviceId)
 {
     Json first = LoginAs("GUEST", "deviceaaa", "deviceaaa");
     ASSERT_EQ(StatusOf(first), 10000);
@@ -34,7 +34,7 @@ TEST_F(AccountApiTest, GuestIsFoundAgainByItsDeviceId)
     EXPECT_NE(IdOf(LoginAs("GUEST", "devicebbb", "devicebbb")), IdOf(first));
 }
 
-TEST_F(AccountApiTest, GuestLoginForAnotherDeviceIsRefused)
+TEST_P(AccountApiTest, GuestLoginForAnotherDeviceIsRefused)
 {
     Login("victimdevice");
     const std::string before = DbSnapshot();
@@ -42,7 +42,7 @@ TEST_F(AccountApiTest, GuestLoginForAnotherDeviceIsRefused)
     EXPECT_EQ(DbSnapshot(), before);
 }
 
-TEST_F(AccountApiTest, LinkedIdentityFollowsThePlayerToAnotherDevice)
+TEST_P(AccountApiTest, LinkedIdentityFollowsThePlayerToAnotherDevice)
 {
     const std::string guest = Login("phoneone");
     // Linking on the first phone attaches the identity to the account in use there.
@@ -61,7 +61,7 @@ TEST_F(AccountApiTest, LinkedIdentityFollowsThePlayerToAnotherDevice)
     EXPECT_EQ(IdOf(LoginAs("GOOGLE", "g-123", "phonetwo")), guest);
 }
 
-TEST_F(AccountApiTest, UnlinkRules)
+TEST_P(AccountApiTest, UnlinkRules)
 {
     const std::string id = Login("deviceccc");
     EXPECT_EQ(CallStatus("/User/setLogout/", { { "userId", id }, { "type", "FACEBOOK" } }), 10006) << "not linked";
@@ -72,7 +72,7 @@ TEST_F(AccountApiTest, UnlinkRules)
     EXPECT_EQ(CallStatus("/User/setLogout/", { { "userId", IdOf(appleOnly) }, { "type", "APPLE" } }), 10006);
 }
 
-TEST_F(AccountApiTest, DeleteNeedsADeviceTheAccountUsed)
+TEST_P(AccountApiTest, DeleteNeedsADeviceTheAccountUsed)
 {
     const std::string id = Login("ownerdevice");
     const std::string before = DbSnapshot();
@@ -83,7 +83,7 @@ TEST_F(AccountApiTest, DeleteNeedsADeviceTheAccountUsed)
     EXPECT_NE(Login("ownerdevice"), id) << "the next sign-in makes a new account";
 }
 
-TEST_F(AccountApiTest, NicknameRules)
+TEST_P(AccountApiTest, NicknameRules)
 {
     const std::string me = Login("nickdevice");
     const std::string other = Login("otherdevice");
@@ -117,7 +117,7 @@ TEST_F(AccountApiTest, NicknameRules)
     EXPECT_EQ(Users::Find(*lease, std::stoll(other))->userName, "Taken");
 }
 
-TEST_F(AccountApiTest, AvatarIndexIsANumberInsideTheAvatarList)
+TEST_P(AccountApiTest, AvatarIndexIsANumberInsideTheAvatarList)
 {
     const std::string id = Login("avatardevice");
     EXPECT_EQ(CallStatus("/User/setAvatarIndex/", { { "userId", id }, { "userAvatarIndex", 5 } }), 10000);
@@ -128,7 +128,7 @@ TEST_F(AccountApiTest, AvatarIndexIsANumberInsideTheAvatarList)
     EXPECT_EQ(Users::Find(*lease, std::stoll(id))->avatarIndex, 5);
 }
 
-TEST_F(AccountApiTest, BannedPlayersAreRefusedEverywhere)
+TEST_P(AccountApiTest, BannedPlayersAreRefusedEverywhere)
 {
     const std::string id = Login("banneddevice");
     {
@@ -140,7 +140,7 @@ TEST_F(AccountApiTest, BannedPlayersAreRefusedEverywhere)
     EXPECT_EQ(CallStatus("/User/loadUserMailBox/", { { "userId", id } }), 10012);
 }
 
-TEST_F(AccountApiTest, UpdateNoticeFollowsTheOperatorsVersions)
+TEST_P(AccountApiTest, UpdateNoticeFollowsTheOperatorsVersions)
 {
     {
         auto lease = Db();
@@ -162,7 +162,7 @@ TEST_F(AccountApiTest, UpdateNoticeFollowsTheOperatorsVersions)
     }
 }
 
-TEST_F(AccountApiTest, MaintenanceAnswersEveryCall)
+TEST_P(AccountApiTest, MaintenanceAnswersEveryCall)
 {
     const std::string id = Login("maintdevice");
     {
@@ -172,6 +172,8 @@ TEST_F(AccountApiTest, MaintenanceAnswersEveryCall)
     EXPECT_EQ(CallStatus("/User/login/", { { "loginType", "GUEST" }, { "loginId", "maintdevice" }, { "deviceId", "maintdevice" } }), 10002);
     EXPECT_EQ(CallStatus("/User/getLeaderboard/", { { "userId", id }, { "score", "0" }, { "countryCode", "KR" } }), 10002);
 }
+
+CHAINLY_SERVER_BACKENDS(AccountApiTest);
 
 }
 }

@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(CouponApiTest, RedeemGivesCoinsAndId)
+TEST_P(CouponApiTest, RedeemGivesCoinsAndId)
 {
     AddCoupon("WELCOME", 500);
     const std::string id = Login("coupondevice");
@@ -38,7 +38,7 @@ TEST_F(CouponApiTest, RedeemGivesCoinsAndId)
         10000);
 }
 
-TEST_F(CouponApiTest, RefusalsEachHaveTheirCode)
+TEST_P(CouponApiTest, RefusalsEachHaveTheirCode)
 {
     AddCoupon("ONCE", 100, std::nullopt, 1);
     AddCoupon("SHORT", 100, 1);
@@ -76,7 +76,7 @@ TEST_F(CouponApiTest, RefusalsEachHaveTheirCode)
     EXPECT_EQ(StatusOf(Send(b, "dev-b", "later")), 10000) << "its start has come";
 }
 
-TEST_F(CouponApiTest, DeletingTheAccountDoesNotRedeemAgain)
+TEST_P(CouponApiTest, DeletingTheAccountDoesNotRedeemAgain)
 {
     AddCoupon("GIFT", 100);
     const std::string id = Login("loopdevice");
@@ -86,7 +86,7 @@ TEST_F(CouponApiTest, DeletingTheAccountDoesNotRedeemAgain)
     EXPECT_EQ(StatusOf(Send(fresh, "loopdevice", "GIFT")), 10010);
 }
 
-TEST_F(CouponApiTest, ReviewsAreKeptAlsoWithoutAnAccount)
+TEST_P(CouponApiTest, ReviewsAreKeptAlsoWithoutAnAccount)
 {
     const Json review = { { "userId", "-1" }, { "userName", "GUEST" }, { "star", 2 }, { "review", "c2VjcmV0" }, { "appVersion", "1.0" },
         { "countryCode", "KR" } };
@@ -100,6 +100,8 @@ TEST_F(CouponApiTest, ReviewsAreKeptAlsoWithoutAnAccount)
     auto lease = Db();
     EXPECT_EQ(lease->Run("SELECT COUNT(*) FROM reviews").rows[0].Int(0), 1);
 }
+
+CHAINLY_SERVER_BACKENDS(CouponApiTest);
 
 }
 }

@@ -31,7 +31,7 @@ protected:
     Json Load(const std::string& id) { return Call("/User/loadUserMailBox/", { { "userId", id } }); }
 };
 
-TEST_F(MailApiTest, ListShowsBothKindsWithTheirLifetimes)
+TEST_P(MailApiTest, ListShowsBothKindsWithTheirLifetimes)
 {
     const std::string id = Login("maildevice");
     AddCommon("\xea\xb0\x80 gift", 100, std::nullopt);
@@ -56,7 +56,7 @@ TEST_F(MailApiTest, ListShowsBothKindsWithTheirLifetimes)
     EXPECT_EQ(login["mailCount"], 2);
 }
 
-TEST_F(MailApiTest, EachMailIsClaimedOnceOnly)
+TEST_P(MailApiTest, EachMailIsClaimedOnceOnly)
 {
     const std::string a = Login("claimer-a");
     const std::string b = Login("claimer-b");
@@ -79,7 +79,7 @@ TEST_F(MailApiTest, EachMailIsClaimedOnceOnly)
     EXPECT_EQ(CallStatus("/User/getUserMailBox/", { { "userId", a }, { "mailId", "1" } }), 10013);
 }
 
-TEST_F(MailApiTest, ExpiredMailIsNeitherListedNorClaimable)
+TEST_P(MailApiTest, ExpiredMailIsNeitherListedNorClaimable)
 {
     const std::string id = Login("expiredevice");
     const std::int64_t common = AddCommon("soon gone", 10, 60);
@@ -91,6 +91,8 @@ TEST_F(MailApiTest, ExpiredMailIsNeitherListedNorClaimable)
     EXPECT_EQ(CallStatus("/User/getCommonMailBox/", { { "userId", id }, { "mailId", common } }), 10006);
     EXPECT_EQ(CallStatus("/User/getUserMailBox/", { { "userId", id }, { "mailId", mine } }), 10006);
 }
+
+CHAINLY_SERVER_BACKENDS(MailApiTest);
 
 }
 }

@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(RankingsTest, EqualScoresShareARank)
+TEST_P(RankingsTest, EqualScoresShareARank)
 {
     Player("p1", "KR", "500");
     const std::string two = Player("p2", "KR", "300");
@@ -54,7 +54,7 @@ TEST_F(RankingsTest, EqualScoresShareARank)
     EXPECT_EQ(info["getMyInfo"]["localMyRank"], "2");
 }
 
-TEST_F(RankingsTest, AroundThePlayerIsAWindowWithThePlayerInside)
+TEST_P(RankingsTest, AroundThePlayerIsAWindowWithThePlayerInside)
 {
     std::vector<std::string> ids;
     for (int i = 0; i < 30; ++i)
@@ -79,7 +79,7 @@ TEST_F(RankingsTest, AroundThePlayerIsAWindowWithThePlayerInside)
     EXPECT_EQ(outside["listRank"][9]["rank"], "30");
 }
 
-TEST_F(RankingsTest, BlockBoardsRankPowerThenTopTierCount)
+TEST_P(RankingsTest, BlockBoardsRankPowerThenTopTierCount)
 {
     const std::string a = Player("b1", "KR", "10", "40", "0");
     const std::string b = Player("b2", "KR", "10", "40", "3");
@@ -95,7 +95,7 @@ TEST_F(RankingsTest, BlockBoardsRankPowerThenTopTierCount)
     EXPECT_EQ(Ranks(local), (std::vector<std::string> { "1", "2" }));
 }
 
-TEST_F(RankingsTest, SeasonBoardCarriesTimeConfigAndOwnScore)
+TEST_P(RankingsTest, SeasonBoardCarriesTimeConfigAndOwnScore)
 {
     const std::string a = Player("s1", "KR", "10");
     const std::string b = Player("s2", "KR", "10");
@@ -110,7 +110,7 @@ TEST_F(RankingsTest, SeasonBoardCarriesTimeConfigAndOwnScore)
     EXPECT_EQ(Ranks(Board("/User/getLeaderboardSeasonTop100/", a)), (std::vector<std::string> { "1", "2" }));
 }
 
-TEST_F(RankingsTest, BannedPlayersLeaveTheBoards)
+TEST_P(RankingsTest, BannedPlayersLeaveTheBoards)
 {
     const std::string cheat = Player("cheat", "KR", "99999");
     const std::string fair = Player("fair", "KR", "10");
@@ -120,6 +120,8 @@ TEST_F(RankingsTest, BannedPlayersLeaveTheBoards)
     }
     EXPECT_EQ(Board("/User/getLeaderboardTop100/", fair)["myRank"], "1");
 }
+
+CHAINLY_SERVER_BACKENDS(RankingsTest);
 
 }
 }

@@ -14,7 +14,7 @@ protected:
 };
 
 // The clock starts on Thursday 2026-01-01 00:00 UTC; weekly seasons turn on Mondays 00:00 UTC.
-TEST_F(SeasonApiTest, ScoresAddUpWithinASeason)
+TEST_P(SeasonApiTest, ScoresAddUpWithinASeason)
 {
     const std::string id = Login("seasondevice");
     Json first = Report(id, "0");
@@ -29,7 +29,7 @@ TEST_F(SeasonApiTest, ScoresAddUpWithinASeason)
     EXPECT_EQ(StatusOf(Call("/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", 5 } })), 10013);
 }
 
-TEST_F(SeasonApiTest, RollOverSignalsOnceAndReportsTheLastSeason)
+TEST_P(SeasonApiTest, RollOverSignalsOnceAndReportsTheLastSeason)
 {
     const std::string a = Login("season-a");
     const std::string b = Login("season-b");
@@ -74,7 +74,7 @@ TEST_F(SeasonApiTest, RollOverSignalsOnceAndReportsTheLastSeason)
     EXPECT_EQ(seasons[0]["rankJson"][0]["bestScore"], "400");
 }
 
-TEST_F(SeasonApiTest, LateReportCarriesTheSignalInsideSeasonData)
+TEST_P(SeasonApiTest, LateReportCarriesTheSignalInsideSeasonData)
 {
     const std::string id = Login("latedevice");
     const Json late = { { "userId", id }, { "userAvatarIndex", 2 }, { "userName", "Ignored'--" }, { "countryCode", "us" },
@@ -95,7 +95,7 @@ TEST_F(SeasonApiTest, LateReportCarriesTheSignalInsideSeasonData)
     EXPECT_EQ(user->bestPower, 20);
 }
 
-TEST_F(SeasonApiTest, SeasonLengthChangeAppliesFromTheNextSeason)
+TEST_P(SeasonApiTest, SeasonLengthChangeAppliesFromTheNextSeason)
 {
     auto lease = Db();
     const auto length = [&] { return RemoteConfig::Load(*lease)->GetInt("SEASON_LENGTH"); };
@@ -114,6 +114,8 @@ TEST_F(SeasonApiTest, SeasonLengthChangeAppliesFromTheNextSeason)
     EXPECT_EQ(later->startsAt, next->endsAt + 3 * 86400);
     EXPECT_FALSE(RemoteConfig::Set(*lease, "SEASON_LENGTH", "10")) << "too short";
 }
+
+CHAINLY_SERVER_BACKENDS(SeasonApiTest);
 
 }
 }

@@ -288,5 +288,37 @@ TEST(ServerHttpsTest, ServesTlsWithAVerifiedDevelopmentCertificate)
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// Stateless servers behind a load balancer: two processes on one PostgreSQL database.
+TEST(ServerPostgresTest, TwoServersShareOneDatabase)
+{
+    ScratchPostgres postgres;
+    const std::string url = postgres.Create();
+    if (url.empty())
+        GTEST_SKIP() << "no PostgreSQL test cluster (test.sh starts one when PostgreSQL is installed)";
+    TempDir dir;
+    ServerProcess first;
+    ServerProcess second;
+    ASSERT_TRUE(first.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off" }));
+    ASSERT_TRUE(second.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off" }));
+    EXPECT_EQ(first.Banner().find(url), std::string::npos) << "the address may hold a password";
+
+    auto post = [](ServerProcess& server, const std::string& path, const Json& params) {
+        httplib::Client client("127.0.0.1", server.Port());
+        auto res = client.Post(path.c_str(), httplib::Params { { "params", Base64::Encode(CompactJson::Print(params)) } });
+        return res ? Parse(res->body) : Json();
+    };
+    Json login = post(first, "/User/login/", { { "loginType", "GUEST" }, { "loginId", "shared" }, { "deviceId", "shared" } });
+    ASSERT_EQ(StatusOf(login), 10000);
+    const std::string id = login["userData"]["userId"];
+    EXPECT_EQ(StatusOf(post(second, "/User/setNickName/", { { "userId", id }, { "userName", "Both" } })), 10000);
+    EXPECT_EQ(StatusOf(post(first, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "40" } })), 10000);
+    EXPECT_EQ(post(second, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "2" } })["score"], "42");
+    Json again = post(second, "/User/login/", { { "loginType", "GUEST" }, { "loginId", "shared" }, { "deviceId", "shared" } });
+    EXPECT_EQ(again["userData"]["userId"], id);
+    EXPECT_EQ(again["userData"]["userName"], "Both");
+    EXPECT_EQ(first.Stop(), 0);
+    EXPECT_EQ(second.Stop(), 0);
+}
+
 }
 }

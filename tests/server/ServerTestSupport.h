@@ -2,7 +2,11 @@
 
 #include "Database.h"
 #include "Router.h"
+#include "RandomToken.h"
 #include "SqliteConnection.h"
+#ifdef CHAINLY_HAS_PQXX
+#include "PostgresConnection.h"
+#endif
 #include "net/Base64.h"
 #include "net/CompactJson.h"
 #include "platform/Clock.h"
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 #include <memory>
@@ -42,7 +47,9 @@ private:
 inline std::string Snapshot(SqlConnection& db)
 {
     std::string out;
-    auto tables = db.Run("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    auto tables = db.Dialect() == SqlDialect::Sqlite
+        ? db.Run("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")
+        : db.Run("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' ORDER BY table_name");
     for (const auto& t : tables.rows) {
         out += "#" + t.Text(0) + "\n";
         // Table names come from the schema itself, not from a request.
@@ -75,18 +82,67 @@ inline int StatusOf(const Json& answer)
     return answer["result"]["status"].get<int>();
 }
 
-// The server's handlers in-process: a fresh SQLite database per test and a clock the test moves.
-class ServerHarness : public ::testing::Test {
+// A scratch PostgreSQL database on the test cluster that test.sh starts (CHAINLY_TEST_POSTGRES_URL,
+// ending in "/postgres"); dropped again at the end.
+class ScratchPostgres {
+public:
+    // The address of a fresh database, or empty when no cluster is running.
+    std::string Create()
+    {
+#ifdef CHAINLY_HAS_PQXX
+        const char* url = std::getenv("CHAINLY_TEST_POSTGRES_URL");
+        if (!url || !*url)
+            return {};
+        m_admin = url;
+        auto admin = PostgresConnection::Open(m_admin);
+        m_name = "chainly_t_" + RandomToken::Hex(6);
+        if (!admin || !admin->RunScript("CREATE DATABASE " + m_name))
+            return {};
+        return m_admin.substr(0, m_admin.rfind('/') + 1) + m_name;
+#else
+        return {};
+#endif
+    }
+    ~ScratchPostgres()
+    {
+#ifdef CHAINLY_HAS_PQXX
+        if (m_name.empty())
+            return;
+        if (auto admin = PostgresConnection::Open(m_admin))
+            admin->RunScript("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
+#endif
+    }
+
+private:
+    std::string m_admin;
+    std::string m_name;
+};
+
+// The server's handlers in-process, on each storage backend: a fresh database per test and a
+// clock the test moves.
+class ServerHarness : public ::testing::TestWithParam<StorageBackend> {
 protected:
     void SetUp() override
     {
         StorageSettings s;
-        s.sqlitePath = m_dir.Path() + "/test.sqlite3";
+        s.backend = GetParam();
         s.maxConnections = 4;
+        if (s.backend == StorageBackend::Sqlite) {
+            s.sqlitePath = m_dir.Path() + "/test.sqlite3";
+        } else {
+            s.postgresUrl = m_postgres.Create();
+            if (s.postgresUrl.empty())
+                GTEST_SKIP() << "no PostgreSQL test cluster (test.sh starts one when PostgreSQL is installed)";
+        }
         m_db = Database::Open(s);
         ASSERT_TRUE(m_db);
         m_router = std::make_unique<Router>(*m_db);
         Router::AddGameRoutes(*m_router);
+    }
+    void TearDown() override
+    {
+        m_router.reset();
+        m_db.reset();
     }
 
     Json Call(const std::string& path, const Json& params)
@@ -114,10 +170,21 @@ protected:
     Database::Lease Db() { return m_db->Acquire(); }
 
     TempDir m_dir;
+    ScratchPostgres m_postgres;
     ManualClock m_clock { 1767225600 }; // 2026-01-01 00:00 UTC, a Thursday
     ScopedSeam<Clock> m_clockSeam { m_clock };
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Router> m_router;
 };
 
+inline std::string BackendName(const ::testing::TestParamInfo<StorageBackend>& info)
+{
+    return info.param == StorageBackend::Sqlite ? "Sqlite" : "Postgres";
 }
+
+}
+
+// Runs every TEST_P of a harness suite on SQLite and on PostgreSQL.
+#define CHAINLY_SERVER_BACKENDS(Suite)                                                                                          \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                                  \
+        ::testing::Values(::chainly::StorageBackend::Sqlite, ::chainly::StorageBackend::Postgres), ::chainly::testing::BackendName)

@@ -18,7 +18,7 @@ protected:
     }
 };
 
-TEST_F(UserDataApiTest, FullUploadIsWhatTheNextSignInRestores)
+TEST_P(UserDataApiTest, FullUploadIsWhatTheNextSignInRestores)
 {
     const std::string id = Login("syncdevice");
     Json answer = Call("/User/setUserDataAll/", FullUpload(id));
@@ -44,7 +44,7 @@ TEST_F(UserDataApiTest, FullUploadIsWhatTheNextSignInRestores)
     EXPECT_EQ(r["userNumberCount"][0]["valueCount"], "7");
 }
 
-TEST_F(UserDataApiTest, FullUploadGivesANewProgressIdSoOtherDevicesRestore)
+TEST_P(UserDataApiTest, FullUploadGivesANewProgressIdSoOtherDevicesRestore)
 {
     const std::string id = Login("firstdevice");
     Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "firstdevice" }, { "deviceId", "firstdevice" } });
@@ -52,7 +52,7 @@ TEST_F(UserDataApiTest, FullUploadGivesANewProgressIdSoOtherDevicesRestore)
     EXPECT_NE(up["userData"]["uniqueId"], login["userData"]["uniqueId"]);
 }
 
-TEST_F(UserDataApiTest, OneBadFieldRefusesTheWholeUpload)
+TEST_P(UserDataApiTest, OneBadFieldRefusesTheWholeUpload)
 {
     const std::string id = Login("baddevice");
     const std::string before = DbSnapshot();
@@ -79,7 +79,7 @@ TEST_F(UserDataApiTest, OneBadFieldRefusesTheWholeUpload)
     EXPECT_EQ(DbSnapshot(), before);
 }
 
-TEST_F(UserDataApiTest, BestRecordsNeverFall)
+TEST_P(UserDataApiTest, BestRecordsNeverFall)
 {
     const std::string id = Login("recorddevice");
     auto end = [&](const char* score, const char* power) {
@@ -95,7 +95,7 @@ TEST_F(UserDataApiTest, BestRecordsNeverFall)
     EXPECT_EQ(login["userData"]["puzzleData"], "null");
 }
 
-TEST_F(UserDataApiTest, KeyReportsTakeOnlyTheGamesKeys)
+TEST_P(UserDataApiTest, KeyReportsTakeOnlyTheGamesKeys)
 {
     const std::string id = Login("keydevice");
     struct Case {
@@ -125,7 +125,7 @@ TEST_F(UserDataApiTest, KeyReportsTakeOnlyTheGamesKeys)
     EXPECT_EQ(login["userData"]["coinCount"], "0");
 }
 
-TEST_F(UserDataApiTest, CoinReportTakesNumbers)
+TEST_P(UserDataApiTest, CoinReportTakesNumbers)
 {
     const std::string id = Login("coindevice");
     EXPECT_EQ(CallStatus("/User/setUserCoinData/", { { "userId", id }, { "coinCount", "5" }, { "getCoin", 5 }, { "useCoin", 0 } }), 10013);
@@ -137,7 +137,7 @@ TEST_F(UserDataApiTest, CoinReportTakesNumbers)
     EXPECT_EQ(login["userData"]["useCoin"], "20");
 }
 
-TEST_F(UserDataApiTest, TierCountKeys)
+TEST_P(UserDataApiTest, TierCountKeys)
 {
     const std::string id = Login("tierdevice");
     const std::pair<const char*, int> keys[] = { { "NT0", 10000 }, { "NT99", 10000 }, { "NT100", 10013 }, { "NT05", 10013 }, { "NT", 10013 },
@@ -145,6 +145,8 @@ TEST_F(UserDataApiTest, TierCountKeys)
     for (const auto& [key, status] : keys)
         EXPECT_EQ(CallStatus("/User/setNumberCount/", { { "userId", id }, { "key", key }, { "data", "1" } }), status) << key;
 }
+
+CHAINLY_SERVER_BACKENDS(UserDataApiTest);
 
 }
 }
