@@ -22,6 +22,7 @@ struct CurlHttp::Transfer {
     curl_mime* mime { nullptr };
     std::string postFields;
     std::string body;
+    std::size_t maxBodyBytes { 0 };
     char errorBuffer[CURL_ERROR_SIZE] {};
 
     ~Transfer()
@@ -37,11 +38,6 @@ namespace {
 
     CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
 
-    size_t AppendBody(char* data, size_t size, size_t count, void* user)
-    {
-        static_cast<std::string*>(user)->append(data, size * count);
-        return size * count;
-    }
 
     // Adds the development CA to the trust store curl built from the system bundle.
     CURLcode AddExtraCa(CURL*, void* sslContext, void* user)
@@ -85,6 +81,18 @@ namespace {
 
     long Milliseconds(double seconds) { return static_cast<long>(seconds * 1000.0 + 0.5); }
 
+
+}
+
+// Returning less than was given makes curl end the transfer with a write error.
+std::size_t CurlHttp::AppendBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    std::size_t bytes = size * count;
+    if (transfer->body.size() + bytes > transfer->maxBodyBytes)
+        return 0;
+    transfer->body.append(data, bytes);
+    return bytes;
 }
 
 CurlHttp::CurlHttp(CurlHttpSettings settings)
@@ -97,11 +105,10 @@ CurlHttp::CurlHttp(CurlHttpSettings settings)
     if (!m_settings.extraCaFile.empty()) {
         std::ifstream in(m_settings.extraCaFile, std::ios::binary);
         std::ostringstream text;
-        text << in.rdbuf();
+        if (in)
+            text << in.rdbuf();
         m_extraCaPem = text.str();
-        m_extraCaLoaded = in.good() || in.eof();
-        if (m_extraCaPem.empty())
-            m_extraCaLoaded = false;
+        m_extraCaLoaded = !m_extraCaPem.empty();
         if (!m_extraCaLoaded)
             Log::Error("Http: extra CA file could not be read: " + m_settings.extraCaFile);
     }
@@ -122,6 +129,7 @@ HttpRequestId CurlHttp::Send(HttpRequest request, Completion completion)
 
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
+    transfer->maxBodyBytes = m_settings.maxBodyBytes;
     transfer->easy = curl_easy_init();
     CURL* easy = transfer->easy;
     if (!easy || !m_multi) {
@@ -145,7 +153,7 @@ HttpRequestId CurlHttp::Send(HttpRequest request, Completion completion)
     set(curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get()));
     set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer));
     set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody));
-    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()));
     set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
     set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
     if (!m_extraCaPem.empty()) {

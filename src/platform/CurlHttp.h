@@ -15,6 +15,9 @@ struct CurlHttpSettings {
     // Applied to requests that set no time-out of their own, so every request ends some day.
     double defaultTimeoutSeconds { 60.0 };
     double connectTimeoutSeconds { 10.0 };
+    // A longer answer fails the request instead of filling memory (the game's answers are small,
+    // pictures a few hundred kilobytes).
+    std::size_t maxBodyBytes { 16u << 20 };
 };
 
 // The desktop client on libcurl's multi interface. Nothing here blocks: Pump() lets curl move
@@ -41,6 +44,7 @@ public:
 
 private:
     struct Transfer;
+    static std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* transfer);
 
     void Finish(HttpRequestId id, HttpResponse response);
     void Discard(HttpRequestId id);

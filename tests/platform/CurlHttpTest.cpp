@@ -116,6 +116,25 @@ namespace {
         EXPECT_FALSE(outcome.response->IsSuccess());
     }
 
+    TEST(CurlHttpLimits, AnswerLongerThanTheLimitFailsTheRequest)
+    {
+        MemoryLog log;
+        ScopedSeam<Log> logSeam { log };
+        LocalHttpServer server;
+        server.Route("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(5000, 'x'), "text/plain"); });
+        ASSERT_TRUE(server.Start());
+        for (std::size_t limit : { std::size_t { 5000 }, std::size_t { 4999 } }) {
+            CurlHttpSettings settings;
+            settings.maxBodyBytes = limit;
+            CurlHttp http(settings);
+            Outcome outcome;
+            http.Send({ HttpMethod::Get, server.Url("/big"), {} }, Into(outcome));
+            ASSERT_TRUE(PumpUntilDone(http, outcome));
+            EXPECT_EQ(outcome.response->IsSuccess(), limit == 5000) << limit;
+            EXPECT_EQ(outcome.response->body.size(), limit == 5000 ? 5000u : 0u) << limit;
+        }
+    }
+
     TEST_F(CurlHttpTest, CompletionRunsOnlyFromPumpAndOnce)
     {
         Outcome outcome;
