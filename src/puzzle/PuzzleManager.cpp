@@ -500,7 +500,8 @@ void PuzzleManager::MergeStep()
     auto gains = MergeScoring::MissionGain(n);
     for (std::size_t i = 0; i < gains.size(); ++i) {
         if (gains[i] != 0)
-            missions[i] = (missions[i].is_number() ? missions[i].get<double>() : 0.0) + gains[i];
+            // Whole numbers: the stored text must read [3,0,...], not [3.0,0,...].
+            missions[i] = (missions[i].is_number() ? missions[i].get<std::int64_t>() : std::int64_t { 0 }) + gains[i];
     }
     int level = MergeScoring::ComboLevel(n);
     if (level > 0) {

@@ -124,7 +124,7 @@ TEST_F(Merge, ComboRewardsCoinsCheersAndMissions)
         EXPECT_TRUE(cheer->IsVisible());
         EXPECT_TRUE(last->textCombo->IsVisible());
         EXPECT_EQ(last->textCombo->Text(), "Combo x" + std::to_string(c.chain.size()));
-        EXPECT_EQ(record.MissionData(), nlohmann::json(c.missions));
+        EXPECT_EQ(record.MissionData().dump(), nlohmann::json(c.missions).dump());
         EXPECT_EQ(record.CoinCount(), 0); // paid when the coin animation ends
         Seconds(3.0);
         EXPECT_EQ(record.CoinCount(), c.coins);
