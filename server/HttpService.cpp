@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include <sys/socket.h>
+
 namespace chainly {
 
 namespace {
@@ -36,9 +38,18 @@ void HttpService::Install()
     const int threads = m_settings.threads;
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.set_payload_max_length(m_settings.maxBodyBytes);
+    // The library listens with a backlog of 5, which drops connections when many phones come at
+    // once; keep the socket so Bind() can widen it.
+    s.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        m_listenSocket = sock;
+    });
     s.set_read_timeout(10, 0);
     s.set_write_timeout(10, 0);
-    s.set_keep_alive_timeout(30);
+    // cpp-httplib gives each connection a thread for its whole life: idle keep-alive connections
+    // must let go of theirs soon, or a few quiet phones hold every thread.
+    s.set_keep_alive_timeout(5);
+    s.set_keep_alive_max_count(100);
     s.set_tcp_nodelay(true); // an answer is one small write: never hold it back for an ACK
 
     s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
@@ -89,9 +100,11 @@ int HttpService::Bind()
         Log::Error("the server could not start (for HTTPS: check the certificate and key files)");
         return -1;
     }
-    if (m_settings.port == 0)
-        return m_server->bind_to_any_port(m_settings.host);
-    return m_server->bind_to_port(m_settings.host, m_settings.port) ? m_settings.port : -1;
+    const int port = m_settings.port == 0 ? m_server->bind_to_any_port(m_settings.host)
+                                          : (m_server->bind_to_port(m_settings.host, m_settings.port) ? m_settings.port : -1);
+    if (port > 0 && m_listenSocket >= 0)
+        ::listen(m_listenSocket, SOMAXCONN);
+    return port;
 }
 
 bool HttpService::Serve() { return m_server->listen_after_bind(); }

@@ -34,6 +34,7 @@ private:
     const ServerSettings& m_settings;
     std::unique_ptr<httplib::Server> m_server;
     AccessLog m_log;
+    int m_listenSocket { -1 };
 };
 
 }

@@ -21,7 +21,7 @@ StorageSettings ServerSettings::Storage() const
     s.backend = backend;
     s.sqlitePath = SqlitePath();
     s.postgresUrl = postgresUrl;
-    s.maxConnections = threads;
+    s.maxConnections = dbConnections;
     return s;
 }
 
@@ -48,7 +48,8 @@ serve options:
   --listen HOST:PORT            default 127.0.0.1:8470; port 0 picks a free one
   --tls-cert FILE --tls-key FILE   serve HTTPS instead of HTTP
   --max-body BYTES              largest request body (default 65536)
-  --threads N                   request threads and database connections (default 16)
+  --threads N                   request threads, one per open connection (default 64)
+  --db-connections N            pooled database connections (default 16)
   --access-log -|off|FILE       one JSON line per request (default standard output)
   --port-file FILE              write the bound port here once listening
 )";
@@ -111,17 +112,19 @@ std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::strin
             if (!v)
                 return std::nullopt;
             (a == "--tls-cert" ? s.tlsCert : a == "--tls-key" ? s.tlsKey : a == "--access-log" ? s.accessLog : s.portFile) = *v;
-        } else if (serve && (a == "--max-body" || a == "--threads")) {
+        } else if (serve && (a == "--max-body" || a == "--threads" || a == "--db-connections")) {
             auto v = value();
             if (!v)
                 return std::nullopt;
-            auto n = DecimalText::ParseInt(*v, 1, a == "--threads" ? 256 : 64 * 1024 * 1024);
+            auto n = DecimalText::ParseInt(*v, 1, a == "--max-body" ? 64 * 1024 * 1024 : 1024);
             if (!n) {
                 error = a + " takes a positive whole number";
                 return std::nullopt;
             }
             if (a == "--threads")
                 s.threads = static_cast<int>(*n);
+            else if (a == "--db-connections")
+                s.dbConnections = static_cast<int>(*n);
             else
                 s.maxBodyBytes = static_cast<std::size_t>(*n);
         } else {

@@ -21,7 +21,8 @@ struct ServerSettings {
     std::string tlsCert;           // both set: HTTPS
     std::string tlsKey;
     std::size_t maxBodyBytes { 64 * 1024 };
-    int threads { 16 };
+    int threads { 64 };            // request threads: each holds one connection while it lives
+    int dbConnections { 16 };      // pooled database connections, shared by the threads
     std::string accessLog { "-" }; // "-" standard output, "off", or a file
     std::string portFile;          // written with the bound port once listening
 

@@ -54,12 +54,14 @@ std::optional<Json> Call(httplib::Client& client, const std::string& path, const
     p.latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     ++p.requests;
     if (!res || res->status != 200) {
-        ++p.failures;
+        if (++p.failures <= 3)
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), res ? ("HTTP " + std::to_string(res->status)).c_str() : httplib::to_string(res.error()).c_str());
         return std::nullopt;
     }
     auto body = CompactJson::ParseObject(res->body);
     if (!body || !body->contains("result") || (*body)["result"].value("status", 0) != 10000) {
-        ++p.failures;
+        if (++p.failures <= 3)
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), res->body.substr(0, 120).c_str());
         return std::nullopt;
     }
     return body;
@@ -127,7 +129,7 @@ pid_t StartServer(const std::string& binary, const std::string& dataDir, int& po
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = { binary, "serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir, "--access-log", "off", "--threads", "32" };
+    std::vector<std::string> args = { binary, "serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir, "--access-log", "off" };
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
