@@ -58,14 +58,6 @@ void RecordingHttp::Fail(HttpRequestId id, std::string error)
         entry->answered = true;
 }
 
-void RecordingHttp::AnswerAll(long status, const std::string& body)
-{
-    for (auto& entry : sent) {
-        if (!entry.answered && !entry.cancelled)
-            Answer(entry.id, status, body);
-    }
-}
-
 void RecordingHttp::Pump()
 {
     // Completions may send or cancel requests, so work on a detached batch.

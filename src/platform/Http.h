@@ -78,8 +78,6 @@ public:
     // Queue an outcome; it is delivered by the next Pump(), as the real client would.
     void Answer(HttpRequestId id, long status, std::string body);
     void Fail(HttpRequestId id, std::string error = "connection refused");
-    // Answers every request not yet answered with the same outcome.
-    void AnswerAll(long status, const std::string& body);
 
     const Sent* Last() const { return sent.empty() ? nullptr : &sent.back(); }
 

@@ -1,6 +1,7 @@
 #include "net/LmWWW.h"
 
 #include "net/LocalServers.h"
+#include "net/NetworkFrame.h"
 #include "platform/Clock.h"
 #include "platform/CurlHttp.h"
 #include "platform/Log.h"
@@ -218,8 +219,7 @@ namespace {
         http.Fail(http.sent[0].id);
         clock.Advance(30);
         // Same frame: the exchange is delivered before the watchdogs run.
-        http.Pump();
-        LmWWW::Instance().Update();
+        NetworkFrame::Pump();
         ASSERT_EQ(reports.list.size(), 1u);
         EXPECT_FALSE(reports.list[0].success);
         clock.Advance(100);
