@@ -1,6 +1,10 @@
 #include "CouponApi.h"
 #include "ServerTestSupport.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace chainly::testing {
 namespace {
 
@@ -99,6 +103,32 @@ TEST_P(CouponApiTest, ReviewsAreKeptAlsoWithoutAnAccount)
     EXPECT_EQ(CallStatus("/User/sendReview/", bad), 10013) << "an unknown account";
     auto lease = Db();
     EXPECT_EQ(lease->Run("SELECT COUNT(*) FROM reviews").rows[0].Int(0), 1);
+}
+
+TEST_P(CouponApiTest, RacingPlayersCannotPassTheUseLimit)
+{
+    AddCoupon("FIRST", 100, std::nullopt, 2);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.push_back(Login("rush" + std::to_string(i)));
+    std::atomic<int> redeemed { 0 };
+    std::atomic<int> usedUp { 0 };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            const Json params = { { "userId", ids[static_cast<std::size_t>(i)] }, { "deviceId", "rush" + std::to_string(i) }, { "couponCode", "FIRST" } };
+            const std::string b64 = Base64::Encode(CompactJson::Print(params));
+            const int status = StatusOf(Parse(m_router->Handle("/Coupon/sendCouponCode/", &b64).body));
+            if (status == 10000)
+                ++redeemed;
+            else if (status == 10007)
+                ++usedUp;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(redeemed.load(), 2);
+    EXPECT_EQ(usedUp.load(), 6);
 }
 
 CHAINLY_SERVER_BACKENDS(CouponApiTest);

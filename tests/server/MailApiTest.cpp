@@ -1,6 +1,10 @@
 #include "MailApi.h"
 #include "ServerTestSupport.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace chainly::testing {
 namespace {
 
@@ -90,6 +94,27 @@ TEST_P(MailApiTest, ExpiredMailIsNeitherListedNorClaimable)
     EXPECT_EQ(Load(id)["listMailBox"].size(), 0u);
     EXPECT_EQ(CallStatus("/User/getCommonMailBox/", { { "userId", id }, { "mailId", common } }), 10006);
     EXPECT_EQ(CallStatus("/User/getUserMailBox/", { { "userId", id }, { "mailId", mine } }), 10006);
+}
+
+TEST_P(MailApiTest, RacingClaimsOfOneMailPayOnce)
+{
+    const std::string id = Login("racer");
+    const std::int64_t common = AddCommon("race", 10, std::nullopt);
+    const std::int64_t mine = AddPersonal(id, 10, std::nullopt);
+    for (const auto& [path, mailId] : { std::pair<std::string, std::int64_t> { "/User/getCommonMailBox/", common }, { "/User/getUserMailBox/", mine } }) {
+        std::atomic<int> paid { 0 };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i) {
+            threads.emplace_back([&, path = path, mailId = mailId] {
+                const std::string b64 = Base64::Encode(CompactJson::Print(Json { { "userId", id }, { "mailId", mailId } }));
+                if (StatusOf(Parse(m_router->Handle(path, &b64).body)) == 10000)
+                    ++paid;
+            });
+        }
+        for (auto& t : threads)
+            t.join();
+        EXPECT_EQ(paid.load(), 1) << path;
+    }
 }
 
 CHAINLY_SERVER_BACKENDS(MailApiTest);
