@@ -1,0 +1,179 @@
+// One whole move of the real board, headless: press, link, release, then frames of 1/60 s until
+// the board has settled (slides, merge step, refill, landing). Once with the record in memory,
+// once with the player record writing its three store files, and the bot's pace through the
+// touch router.
+#include "data/CustomStore.h"
+#include "data/GameData.h"
+#include "engine/Stage.h"
+#include "net/NetworkHelper.h"
+#include "platform/Clock.h"
+#include "platform/DesktopFileSystem.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "puzzle/Block.h"
+#include "puzzle/BoardLayout.h"
+#include "puzzle/BoardSave.h"
+#include "puzzle/GameDataPuzzleRecord.h"
+#include "puzzle/MemoryPuzzleRecord.h"
+#include "puzzle/PuzzleBot.h"
+#include "puzzle/PuzzleManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace chainly {
+
+namespace {
+
+    constexpr double FRAME { 1.0 / 60.0 };
+
+    struct Folder {
+        Folder()
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "chainly-bench-XXXXXX").string();
+            if (char* made = ::mkdtemp(pattern.data()))
+                path = made;
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+
+    // A board with a three-block chain on the bottom row and no other move.
+    BoardPowers MoveBoard()
+    {
+        BoardPowers b {};
+        for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell)
+            b[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
+        b[0] = 1;
+        b[1] = 1;
+        b[2] = 2;
+        return b;
+    }
+
+    struct Scene {
+        explicit Scene(PuzzleRecord& record)
+            : puzzle(stage, record)
+        {
+            layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
+            puzzle.BindViews(layout.views, layout.blocks, layout.effects);
+        }
+        bool Settled()
+        {
+            if (puzzle.isMoving)
+                return false;
+            for (const Block* block : puzzle.Blocks()) {
+                if (stage.Tweens().IsTweening(*block))
+                    return false;
+            }
+            return true;
+        }
+        Stage stage;
+        PuzzleManager puzzle;
+        BoardLayout::Built layout;
+    };
+
+    // Restores the board (not timed), then plays the chain 0-1-2 and steps frames until it settles.
+    void RunMoves(benchmark::State& state, PuzzleRecord& record, DesktopFileSystem* files)
+    {
+        SeededRandom random(1);
+        ManualClock clock;
+        MemoryLog log;
+        ScopedSeam<Random> randomSeam(random);
+        ScopedSeam<Clock> clockSeam(clock);
+        ScopedSeam<Log> logSeam(log);
+        Scene scene(record);
+        const nlohmann::json board = nlohmann::json::parse(BoardSave::Print(MoveBoard()));
+        long frames = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            record.SetPuzzleData(board);
+            scene.puzzle.SetInitData();
+            scene.stage.Frame(FRAME);
+            state.ResumeTiming();
+
+            PuzzleManager& p = scene.puzzle;
+            p.PointDown(*p.BlockAt(0));
+            p.PointEnter(*p.BlockAt(1));
+            p.PointEnter(*p.BlockAt(2));
+            p.PointUp(*p.BlockAt(0));
+            do {
+                scene.stage.Frame(FRAME);
+                if (files)
+                    files->FlushPending();
+                ++frames;
+            } while (!scene.Settled());
+        }
+        state.counters["frames/move"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+        state.SetItemsProcessed(state.iterations());
+    }
+
+    void BM_WholeMoveInMemory(benchmark::State& state)
+    {
+        MemoryPuzzleRecord record;
+        RunMoves(state, record, nullptr);
+    }
+    BENCHMARK(BM_WholeMoveInMemory)->Unit(benchmark::kMicrosecond);
+
+    // The stores as the desktop game runs them: atomic replaces, fsyncs coalesced once a frame.
+    void BM_WholeMoveWithStoreWrites(benchmark::State& state)
+    {
+        Folder folder;
+        DesktopFileSystem files(folder.path);
+        files.SetCoalesceSync(true);
+        MemoryPreferences prefs;
+        prefs.SetInt("IsFirstGame", 0);
+        ScopedSeam<FileSystem> filesSeam(files);
+        ScopedSeam<Preferences> prefsSeam(prefs);
+        CustomStore customPrefs("/CustomPrefs.save"), numberPrefs("/CustomNumberPrefs.save"), puzzlePrefs("/CustomPuzzlePrefs.save");
+        for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
+            store->Init();
+        NetworkHelper network;
+        GameData data(customPrefs, numberPrefs, puzzlePrefs, network);
+        GameDataPuzzleRecord record(data);
+        auto start = files.stats();
+        RunMoves(state, record, &files);
+        double moves = static_cast<double>(state.iterations());
+        state.counters["replaces/move"] = static_cast<double>(files.stats().replaces - start.replaces) / moves;
+        state.counters["fileSyncs/move"] = static_cast<double>(files.stats().fileSyncs - start.fileSyncs) / moves;
+    }
+    BENCHMARK(BM_WholeMoveWithStoreWrites)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+    // The bot playing the real game headless: chain search, touches, animation frames, refill.
+    void BM_BotMoves(benchmark::State& state)
+    {
+        SeededRandom random(1);
+        ManualClock clock;
+        MemoryLog log;
+        ScopedSeam<Random> randomSeam(random);
+        ScopedSeam<Clock> clockSeam(clock);
+        ScopedSeam<Log> logSeam(log);
+        MemoryPuzzleRecord record;
+        auto scene = std::make_unique<Scene>(record);
+        auto bot = std::make_unique<PuzzleBot>(scene->stage, scene->puzzle);
+        scene->puzzle.InitBlocks(1, 0, false);
+        for (auto _ : state) {
+            if (!bot->IsActive()) {
+                // A finished game (rare with the strong bot) starts again.
+                scene->puzzle.InitBlocks(1, 0, false);
+                bot->Start(1 << 30);
+            }
+            int before = scene->puzzle.MovesDone();
+            while (scene->puzzle.MovesDone() == before && bot->IsActive())
+                scene->stage.Frame(FRAME);
+        }
+        state.SetItemsProcessed(state.iterations());
+        state.counters["bestPower"] = scene->puzzle.bestPower;
+    }
+    BENCHMARK(BM_BotMoves)->Unit(benchmark::kMicrosecond);
+
+}
+
+}
