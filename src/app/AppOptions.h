@@ -14,6 +14,8 @@ struct AppOptions {
     bool seedGiven { false };
     // Frames step by exactly 1/60 s (scripted runs and screenshots).
     bool fixedStep { false };
+    // The bot plays this many moves in the running game first (0: none).
+    int autoplayMoves { 0 };
 };
 
 }

@@ -24,12 +24,13 @@ void BestCover::Paint(Painter& painter, float alpha) const
     // Crown: a band and three points, each piece convex.
     float cx = r.Center().x;
     float top = r.Top();
-    float base = top - 6.0f;
+    // Inside the tile's top band: a crown poking out would hide under the block above.
+    float base = top - 22.0f;
     Color dark { c.r * 0.8f, c.g * 0.7f, c.b * 0.4f, c.a };
     painter.FillRoundedRect({ cx - 19.0f, base - 4.0f, 38.0f, 10.0f }, 3.0f, dark);
-    const Vec2 left[3] { { cx - 19.0f, base + 4.0f }, { cx - 7.0f, base + 4.0f }, { cx - 17.0f, base + 20.0f } };
-    const Vec2 middle[3] { { cx - 9.0f, base + 4.0f }, { cx + 9.0f, base + 4.0f }, { cx, base + 24.0f } };
-    const Vec2 right[3] { { cx + 7.0f, base + 4.0f }, { cx + 19.0f, base + 4.0f }, { cx + 17.0f, base + 20.0f } };
+    const Vec2 left[3] { { cx - 19.0f, base + 4.0f }, { cx - 7.0f, base + 4.0f }, { cx - 17.0f, base + 15.0f } };
+    const Vec2 middle[3] { { cx - 9.0f, base + 4.0f }, { cx + 9.0f, base + 4.0f }, { cx, base + 18.0f } };
+    const Vec2 right[3] { { cx + 7.0f, base + 4.0f }, { cx + 19.0f, base + 4.0f }, { cx + 17.0f, base + 15.0f } };
     painter.FillPolygon(left, c);
     painter.FillPolygon(middle, c);
     painter.FillPolygon(right, c);

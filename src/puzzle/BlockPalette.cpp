@@ -7,21 +7,21 @@ std::vector<Color> BlockPalette::Default()
     return {
         Color::Hex(0x8A6A3B), // 18, 36, ...: bronze
         Color::Hex(0x4A7BE0), // 2: blue
-        Color::Hex(0x1E9AB0), // 4: cyan
-        Color::Hex(0x1F9E78), // 8: teal
-        Color::Hex(0x4A9E36), // 16: green
-        Color::Hex(0x8C9A1E), // 32: olive
-        Color::Hex(0xCF8A17), // 64: amber
-        Color::Hex(0xE0692E), // 128: orange
-        Color::Hex(0xD94545), // 256: red
-        Color::Hex(0xCF3F78), // 512: pink
-        Color::Hex(0xA546BF), // 1024: purple
-        Color::Hex(0x7552D6), // 2K: violet
-        Color::Hex(0x4256C7), // 4K: indigo
-        Color::Hex(0x1A7FA8), // 8K: ocean
-        Color::Hex(0x12806A), // 16K: emerald
+        Color::Hex(0x1F9E78), // 4: teal
+        Color::Hex(0xCF8A17), // 8: amber
+        Color::Hex(0xCF3F78), // 16: pink
+        Color::Hex(0x1E9AB0), // 32: cyan
+        Color::Hex(0xE0692E), // 64: orange
+        Color::Hex(0x7552D6), // 128: violet
+        Color::Hex(0x4A9E36), // 256: green
+        Color::Hex(0xD94545), // 512: red
+        Color::Hex(0x1A7FA8), // 1024: ocean
+        Color::Hex(0xA546BF), // 2K: purple
+        Color::Hex(0x8C9A1E), // 4K: olive
+        Color::Hex(0xB3334F), // 8K: crimson
+        Color::Hex(0x4256C7), // 16K: indigo
         Color::Hex(0xB8662A), // 32K: copper
-        Color::Hex(0xB3334F), // 64K: crimson
+        Color::Hex(0x12806A), // 64K: emerald
         Color::Hex(0x8A3AA6), // 128K: plum
     };
 }

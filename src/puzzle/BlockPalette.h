@@ -7,8 +7,8 @@
 namespace chainly {
 
 // The board's colour table (PuzzleManager.blockColor): power p takes entry p mod count.
-// Eighteen hues that walk round the wheel so that neighbouring powers never look alike, each dark
-// enough to carry white digits and bright enough to stand out on the night-blue board.
+// Eighteen hues ordered so that a power and the next one (the two a chain may mix) always differ in
+// hue family, each dark enough to carry white digits and bright enough for the night-blue board.
 class BlockPalette {
 public:
     static std::vector<Color> Default();

@@ -15,16 +15,17 @@ GuideLine::GuideLine(std::string name)
 void GuideLine::Paint(Painter& painter, float alpha) const
 {
     Rect r = LocalRect();
-    if (r.h <= 0.0f)
+    // The bar leaves the numbers free: it starts and stops a number's half-width from either end.
+    float length = r.h - 2.0f * END_INSET;
+    if (length <= 0.0f)
         return;
     Color c = GetColor();
     c.a *= alpha;
-    // Rounded ends reach half a width past both points, so consecutive lines join smoothly.
-    Rect outer { r.x, r.y - r.w * 0.5f, r.w, r.h + r.w };
-    painter.FillRoundedRect(outer, r.w * 0.5f, Color { 1.0f, 1.0f, 1.0f, 0.92f * c.a });
-    float inset = r.w * 0.28f;
-    Rect core { outer.x + inset, outer.y + inset, outer.w - 2 * inset, outer.h - 2 * inset };
-    painter.FillRoundedRect(core, core.w * 0.5f, c);
+    float top = r.Top() - END_INSET;
+    Rect outer { r.x - 4.0f, top - length - 4.0f, r.w + 8.0f, length + 8.0f };
+    painter.FillRoundedRect(outer, outer.w * 0.5f, Color { c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, 0.9f * c.a });
+    Rect bar { r.x, top - length, r.w, length };
+    painter.FillRoundedRect(bar, r.w * 0.5f, Color { 1.0f, 1.0f, 1.0f, 0.95f * c.a });
 }
 
 }

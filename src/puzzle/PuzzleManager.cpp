@@ -520,8 +520,11 @@ void PuzzleManager::MergeStep()
     if (MergeScoring::IsNewBestPower(bestPower, endPower)) {
         bestPower = endPower;
         m_record.SetCurrentBestPower(bestPower);
-        if (m_record.BestPowerRecord() < m_record.CurrentBestPower())
+        if (m_record.BestPowerRecord() < m_record.CurrentBestPower()) {
             m_record.SetBestPowerRecord(m_record.CurrentBestPower());
+            // The badge of the best number ever stands on the game panel too.
+            RefreshMainBestNumber();
+        }
         if (bestPower > 8 && m_feedback)
             m_feedback->PlayMergeBest();
         ApplyPriceRules();

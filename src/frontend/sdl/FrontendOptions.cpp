@@ -68,6 +68,14 @@ const std::vector<OptionSpec>& OptionTable()
                 o.screenshotPath = std::string(v);
                 return true;
             } },
+        { "--autoplay", "N", "the bot plays N moves first, as fast as frames can be drawn, then the game goes on",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (!ParseNumber(v, o.app.autoplayMoves) || o.app.autoplayMoves < 0) {
+                    error = "--autoplay needs a number of moves";
+                    return false;
+                }
+                return true;
+            } },
         { "--window", "WxH", "window size in points (default 450x800)",
             [](FrontendOptions& o, std::string_view v, std::string& error) {
                 if (!ParseSize(v, o.windowWidth, o.windowHeight)) {

@@ -218,14 +218,16 @@ int SdlFrontend::Run(Stage& stage, const std::function<bool()>& wantsQuit, Scrip
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int framesSinceScript = 0;
+    long forwardedFrames = 0;
     int status = 0;
     bool quit = false;
 
     while (!quit) {
         bool scripting = script && !script->Finished() && !script->WantsQuit();
+        bool forwarding = fastForward && fastForward();
         SDL_Event event;
         while (SDL_PollEvent(&event))
-            HandleEvent(event, stage, !fixedStep || (script && !scripting && !screenshot), quit);
+            HandleEvent(event, stage, !forwarding && (!fixedStep || (script && !scripting && !screenshot)), quit);
         if (quit)
             break;
         if (script) {
@@ -249,7 +251,7 @@ int SdlFrontend::Run(Stage& stage, const std::function<bool()>& wantsQuit, Scrip
         }
 
         Uint64 now = SDL_GetPerformanceCounter();
-        double step = fixedStep ? FRAME_SECONDS : std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
+        double step = fixedStep || forwarding ? FRAME_SECONDS : std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
         last = now;
         if (onStep)
             onStep(step);
@@ -257,8 +259,11 @@ int SdlFrontend::Run(Stage& stage, const std::function<bool()>& wantsQuit, Scrip
         if (wantsQuit && wantsQuit())
             break;
 
+        // Fast-forwarding draws one frame in four: the game runs at several times its speed on screen.
+        if (forwarding && (++forwardedFrames % FORWARD_DRAW_EVERY) != 0)
+            continue;
         SDL_Rect area = DrawFrame(stage);
-        if (screenshot && (!script || script->Finished())) {
+        if (screenshot && (!script || script->Finished()) && !forwarding) {
             ++framesSinceScript;
             bool settled = framesSinceScript >= 2 && stage.Tweens().ActiveCount() == 0 && !stage.Touches().IsPressed();
             if (settled || framesSinceScript >= MAX_SETTLE_FRAMES) {
@@ -272,8 +277,8 @@ int SdlFrontend::Run(Stage& stage, const std::function<bool()>& wantsQuit, Scrip
         SDL_RenderPresent(m_renderer);
 
         // Without vsync, pace to 60 frames per second, except while a script fast-forwards.
-        bool fastForward = fixedStep && (scripting || screenshot);
-        if (!m_vsync && !fastForward) {
+        bool noPacing = forwarding || (fixedStep && (scripting || screenshot));
+        if (!m_vsync && !noPacing) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
             if (spent < FRAME_SECONDS)
                 SDL_Delay(static_cast<Uint32>((FRAME_SECONDS - spent) * 1000.0));

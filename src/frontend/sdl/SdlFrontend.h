@@ -51,10 +51,14 @@ public:
 
     // Called with each frame's step before the stage runs it (a fixed-step clock follows it).
     std::function<void(double)> onStep;
+    // While it answers true (the bot playing), frames step 1/60 s as fast as they can be drawn,
+    // input waits and the screenshot is not taken yet.
+    std::function<bool()> fastForward;
 
     // A frame is settled when no tween runs and no finger is down; screenshots wait for the first one, but
     // never longer than this many frames.
     static constexpr int MAX_SETTLE_FRAMES = 600;
+    static constexpr int FORWARD_DRAW_EVERY = 4;
 
 private:
     void HandleEvent(const SDL_Event& event, Stage& stage, bool acceptInput, bool& quit);

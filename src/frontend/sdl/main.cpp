@@ -150,6 +150,10 @@ int main(int argc, char** argv)
         ChainlyApp app(stage, options.app);
         stage.onBackKey = [&app] { app.OnBackKey(); };
         app.Start();
+        if (options.app.autoplayMoves > 0) {
+            frontend.fastForward = [&app] { return app.IsAutoplaying(); };
+            app.StartAutoplay(options.app.autoplayMoves);
+        }
         status = frontend.Run(stage, [&app] { return app.WantsQuit(); }, script.get());
         stage.onBackKey = nullptr;
     }
