@@ -1,0 +1,175 @@
+#include "app/ChainlyApp.h"
+
+#include "data/CustomStore.h"
+#include "data/GameData.h"
+#include "data/PlayerDataBoot.h"
+#include "engine/Button.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Stage.h"
+#include "engine/TextView.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "puzzle/Block.h"
+#include "puzzle/BoardSave.h"
+#include "puzzle/PuzzleBot.h"
+#include "puzzle/PuzzleManager.h"
+#include "puzzle/Static.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace chainly {
+
+namespace {
+
+    class ChainlyAppTest : public ::testing::Test {
+    protected:
+        ~ChainlyAppTest() override
+        {
+            // The app's stores are process-wide; leave them as a fresh start would find them.
+            for (CustomStore* store : { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() })
+                store->Unload();
+        }
+        // Runs frames until the bot has stopped (bounded).
+        static void PlayOut(HeadlessDriver& driver, ChainlyApp& app)
+        {
+            for (int frame = 0; frame < 20000 && app.IsAutoplaying(); ++frame)
+                driver.Frames(1);
+        }
+
+        ManualClock clock { 1420070400 + 5000 };
+        SeededRandom random { 1 };
+        MemoryLog log;
+        ScopedSeam<Clock> clockSeam { clock };
+        ScopedSeam<Random> randomSeam { random };
+        ScopedSeam<Log> logSeam { log };
+    };
+
+    class ChainlyAppWithRecord : public ChainlyAppTest {
+    protected:
+        MemoryFileSystem files;
+        MemoryPreferences prefs;
+        ScopedSeam<FileSystem> filesSeam { files };
+        ScopedSeam<Preferences> prefsSeam { prefs };
+    };
+
+}
+
+TEST_F(ChainlyAppTest, WithoutADataFolderTheGameStillPlays)
+{
+    Stage stage;
+    HeadlessDriver driver(stage);
+    ChainlyApp app(stage, {});
+    app.Start();
+    EXPECT_FALSE(app.UsesPlayerRecord());
+    EXPECT_TRUE(driver.IsShown("GamePanel/Board/ParentBlocks/Block0"));
+    EXPECT_EQ(driver.TextOf("TextScore"), "0");
+    EXPECT_EQ(driver.TextOf("TextItem1Count"), "100");
+    EXPECT_EQ(driver.TextOf("TextVideoReward"), "+120");
+
+    app.StartAutoplay(5);
+    EXPECT_TRUE(app.IsAutoplaying());
+    PlayOut(driver, app);
+    EXPECT_EQ(app.Bot()->MovesPlayed(), 5);
+    EXPECT_NE(driver.TextOf("TextScore"), "0");
+}
+
+TEST_F(ChainlyAppTest, NewGameKeyStartsAFreshBoard)
+{
+    Stage stage;
+    HeadlessDriver driver(stage);
+    ChainlyApp app(stage, {});
+    app.Start();
+    app.StartAutoplay(2);
+    PlayOut(driver, app);
+    ASSERT_NE(app.Puzzle()->currentScore, 0.0);
+    ASSERT_TRUE(driver.TapView("ButtonNewGame"));
+    EXPECT_TRUE(app.Puzzle()->isMoving);
+    driver.Seconds(0.5);
+    EXPECT_EQ(app.Puzzle()->currentScore, 0.0);
+    EXPECT_EQ(driver.TextOf("TextScore"), "0");
+    EXPECT_FALSE(app.Puzzle()->isMoving);
+}
+
+TEST_F(ChainlyAppWithRecord, QuittingAndStartingAgainRestoresTheGame)
+{
+    std::string board;
+    double score = 0;
+    {
+        Stage stage;
+        HeadlessDriver driver(stage);
+        ChainlyApp app(stage, {});
+        app.Start();
+        ASSERT_TRUE(app.UsesPlayerRecord());
+        app.StartAutoplay(4);
+        PlayOut(driver, app);
+        driver.Seconds(1.0);
+        board = BoardSave::Print(app.Puzzle()->BoardFromBlocks());
+        score = app.Puzzle()->currentScore;
+        ASSERT_GT(score, 0.0);
+    }
+    for (CustomStore* store : { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() })
+        store->Unload();
+
+    Stage stage;
+    HeadlessDriver driver(stage);
+    ChainlyApp app(stage, {});
+    app.Start();
+    EXPECT_EQ(BoardSave::Print(app.Puzzle()->BoardFromBlocks()), board);
+    EXPECT_EQ(app.Puzzle()->currentScore, score);
+    EXPECT_EQ(driver.TextOf("TextScore"), Static::ShowDoubleInShortScore(score));
+}
+
+TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesShowsGameOverAndANewGameKey)
+{
+    PlayerDataBoot::Run(GameData::Instance());
+    BoardPowers board {};
+    for (int cell = 0; cell < 40; ++cell)
+        board[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
+    GameData::Instance().SetPuzzleData(nlohmann::json::parse(BoardSave::Print(board)));
+    GameData::Instance().SetCurrentScore(1234);
+
+    Stage stage;
+    HeadlessDriver driver(stage);
+    ChainlyApp app(stage, {});
+    app.Start();
+    driver.Seconds(1.0);
+    EXPECT_TRUE(driver.IsShown("ObjcGameOver"));
+    EXPECT_EQ(driver.TextOf("TextGameOverScore"), "1,234");
+    // The panel covers the board: a press on a block does not start a chain.
+    driver.Press(app.Puzzle()->BlockAt(0)->CanvasCenter());
+    EXPECT_TRUE(app.Puzzle()->selectedNumbers.empty());
+    EXPECT_TRUE(driver.IsShown("ObjcGameOver"));
+    driver.Release(app.Puzzle()->BlockAt(0)->CanvasCenter());
+
+    ASSERT_TRUE(driver.TapView("ButtonGameOverNewGame"));
+    EXPECT_FALSE(driver.IsShown("ObjcGameOver"));
+    driver.Seconds(0.5);
+    EXPECT_EQ(app.Puzzle()->currentScore, 0.0);
+    EXPECT_EQ(GameData::Instance().CurrentScore(), 0.0);
+    EXPECT_EQ(app.Puzzle()->Blocks()[0]->textNumbrer->GetColor(), Color::White());
+}
+
+}
+
+#ifdef CHAINLY_HAS_SDL
+#include "frontend/sdl/FrontendOptions.h"
+
+namespace chainly {
+
+TEST(AutoplayOption, TakesAWholeNumberOfMoves)
+{
+    ParsedOptions parsed = ParseOptions(std::vector<std::string> { "--autoplay", "30" });
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.app.autoplayMoves, 30);
+    EXPECT_EQ(ParseOptions(std::vector<std::string> {}).options.app.autoplayMoves, 0);
+    for (const char* bad : { "x", "-1", "" })
+        EXPECT_FALSE(ParseOptions(std::vector<std::string> { "--autoplay", bad }).Ok()) << bad;
+}
+
+}
+#endif
