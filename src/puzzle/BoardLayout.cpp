@@ -247,7 +247,12 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     over->SetSize({ (GRID_W + 40.0f) * BOARD_SCALE, (GRID_H + 40.0f) * BOARD_SCALE });
     over->SetCornerRadius(32.0f);
     over->SetColor(Color { 0.05f, 0.06f, 0.12f, 0.78f });
-    Label(*over, "TextGameOver", "No more moves", 56.0f, { 0.0f, 120.0f }, { 460.0f, 70.0f });
+    // A card keeps the text clear of the greyed numbers under the veil.
+    Panel(*over, "GameOverCard", { 0.0f, 0.0f }, { 480.0f, 420.0f }, 36.0f, Color { 0.16f, 0.19f, 0.33f, 0.97f });
+    auto* cardRim = over->Add<RoundedFrame>("GameOverCardRim", 4.0f, 36.0f);
+    cardRim->SetSize({ 480.0f, 420.0f });
+    cardRim->SetColor(Color { 1.0f, 1.0f, 1.0f, 0.10f });
+    Label(*over, "TextGameOver", "No more moves", 56.0f, { 0.0f, 120.0f }, { 440.0f, 70.0f });
     Label(*over, "TextGameOverCaption", "SCORE", 26.0f, { 0.0f, 40.0f }, { 300.0f, 32.0f }, BlockPalette::TEXT_DIM);
     built.textGameOverScore = Label(*over, "TextGameOverScore", "0", 64.0f, { 0.0f, -14.0f }, { 440.0f, 76.0f }, BlockPalette::GOLD);
     auto* again = over->Add<Button>("ButtonGameOverNewGame");

@@ -140,6 +140,8 @@ void PuzzleManager::InitBlocks(int currentPower, int getNextStartPower, bool isG
         saveData.push_back(p);
         Block& block = *m_blocks[i];
         block.StopAnimations();
+        // A new game straight from the game-over display: the grey may still be fading in.
+        block.SetOriginColor();
         block.index = static_cast<int>(i);
         block.SetInitPos();
         block.SetNumber(p, blockColor, false, 0);

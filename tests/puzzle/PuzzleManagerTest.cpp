@@ -265,3 +265,22 @@ TEST_F(BlockDisplay, TouchesRelayToTheBoard)
 }
 
 }
+
+namespace chainly {
+
+TEST_F(PuzzleManagerNewGame, ANewGameDuringTheGreyFadeShowsTrueColours)
+{
+    puzzle->InitBlocks(1, 0, false);
+    Seconds(0.5);
+    for (Block* block : puzzle->Blocks())
+        block->SetGrayColor();
+    Seconds(0.2);
+    puzzle->InitBlocks(1, 0, false);
+    Seconds(0.5);
+    for (Block* block : puzzle->Blocks()) {
+        EXPECT_EQ(block->imageBlock->GetColor(), puzzle->ColorOf(block->power));
+        EXPECT_EQ(block->textNumbrer->GetColor(), Color::White());
+    }
+}
+
+}
