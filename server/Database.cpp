@@ -8,6 +8,8 @@
 
 #include "platform/Log.h"
 
+#include <chrono>
+
 namespace chainly {
 
 Database::Database(Factory factory, int maxConnections)
@@ -32,10 +34,40 @@ std::unique_ptr<Database> Database::Open(const StorageSettings& settings)
 #endif
     }
     auto db = std::make_unique<Database>(std::move(factory), settings.maxConnections);
-    auto lease = db->Acquire();
-    if (!lease || !Schema::Migrate(*lease))
-        return nullptr;
+    {
+        auto lease = db->Acquire();
+        if (!lease || !Schema::Migrate(*lease))
+            return nullptr;
+    }
+    if (settings.backend == StorageBackend::Sqlite) {
+        if (auto conn = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs))
+            db->StartCheckpoints(std::move(conn));
+    }
     return db;
+}
+
+Database::~Database()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stop.notify_all();
+    if (m_checkpointer.joinable())
+        m_checkpointer.join();
+}
+
+void Database::StartCheckpoints(std::unique_ptr<SqlConnection> conn)
+{
+    m_checkpointer = std::thread([this, conn = std::move(conn)] {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop.wait_for(lock, std::chrono::seconds(1), [&] { return m_stopping; })) {
+            lock.unlock();
+            // PASSIVE never waits for readers or writers; what it cannot copy now waits a second.
+            conn->RunScript("PRAGMA wal_checkpoint(PASSIVE)");
+            lock.lock();
+        }
+    });
 }
 
 Database::Lease Database::Acquire()

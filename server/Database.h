@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace chainly {
@@ -52,6 +53,7 @@ public:
     // Opens the backend, creates or migrates the schema; none (with a logged reason) on failure.
     static std::unique_ptr<Database> Open(const StorageSettings& settings);
     Database(Factory factory, int maxConnections);
+    ~Database();
 
     // Blocks while every connection is lent out; an empty lease when a new one cannot be opened.
     Lease Acquire();
@@ -65,6 +67,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_returned;
     std::vector<std::unique_ptr<SqlConnection>> m_idle;
+
+    // SQLite: WAL checkpoints run here, off the request path, once a second.
+    void StartCheckpoints(std::unique_ptr<SqlConnection> conn);
+    std::thread m_checkpointer;
+    bool m_stopping { false };
+    std::condition_variable m_stop;
 };
 
 }

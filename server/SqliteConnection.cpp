@@ -36,7 +36,9 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
     std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db, WriteLockFor(path)));
     // WAL lets readers run beside the one writer; NORMAL sync is durable at every checkpoint
     // and loses no committed transaction on a process crash.
-    if (!conn->RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"))
+    // Checkpoints run on the database's own thread; the large automatic limit only keeps the WAL
+    // from growing without end should that thread fall behind.
+    if (!conn->RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA wal_autocheckpoint=10000;"))
         return nullptr;
     return conn;
 }
