@@ -42,7 +42,11 @@ void GameDataPuzzleRecord::SetUserDataEndBlockLateUpdate() { m_data.network().Se
 // The season reports are not sent yet: they join the network helper's report log.
 void GameDataPuzzleRecord::SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue)
 {
-    m_data.network().reports.push_back({ "SetLeaderboardSeasonLateUpdate", "seasonScore", Static::FormatN0(getScore) });
+    // The log keeps only its latest entries, as the helper's own reports do.
+    auto& reports = m_data.network().reports;
+    if (reports.size() >= NetworkHelper::REPORT_LOG_LIMIT)
+        reports.erase(reports.begin());
+    reports.push_back({ "SetLeaderboardSeasonLateUpdate", "seasonScore", Static::FormatN0(getScore) });
     // No answer can come before the transport exists: the client's own "no usable answer" code.
     if (returnValue)
         returnValue(10001);

@@ -1,0 +1,66 @@
+#include "puzzle/GameDataPuzzleRecord.h"
+
+#include "data/CustomStore.h"
+#include "data/GameData.h"
+#include "net/NetworkHelper.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+
+#include <gtest/gtest.h>
+
+namespace chainly {
+
+namespace {
+
+    class GameDataPuzzleRecordTest : public ::testing::Test {
+    protected:
+        GameDataPuzzleRecordTest()
+        {
+            for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
+                store->Init();
+        }
+        MemoryFileSystem files;
+        MemoryPreferences prefs;
+        ManualClock clock;
+        MemoryLog log;
+        ScopedSeam<FileSystem> filesSeam { files };
+        ScopedSeam<Preferences> prefsSeam { prefs };
+        ScopedSeam<Clock> clockSeam { clock };
+        ScopedSeam<Log> logSeam { log };
+        CustomStore customPrefs { "/CustomPrefs.save" };
+        CustomStore numberPrefs { "/CustomNumberPrefs.save" };
+        CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
+        NetworkHelper network;
+        GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
+        GameDataPuzzleRecord record { data };
+    };
+
+}
+
+TEST_F(GameDataPuzzleRecordTest, WritesGoThroughToTheStores)
+{
+    record.SetPuzzleData(nlohmann::json::array({ 1, 2, 3 }));
+    EXPECT_EQ(puzzlePrefs.GetString("PuzzleData", ""), "[1,2,3]");
+    record.SetCurrentBestPower(800);
+    EXPECT_EQ(data.CurrentBestPower(), 718);
+    record.SetCurrentScore(4096);
+    EXPECT_EQ(record.CurrentScore(), 4096.0);
+    record.SetNumTypeCount(3, 7);
+    EXPECT_EQ(data.GetNumTypeCount(3), 7);
+    record.SetIsSaveData(true);
+    EXPECT_TRUE(data.isSaveData);
+}
+
+TEST_F(GameDataPuzzleRecordTest, SeasonReportsKeepOnlyTheLatestEntries)
+{
+    int answers = 0;
+    for (int i = 0; i < 300; ++i)
+        record.SetLeaderboardSeasonLateUpdate(4.0 * i, [&](int) { ++answers; });
+    EXPECT_EQ(answers, 300);
+    EXPECT_LE(network.reports.size(), NetworkHelper::REPORT_LOG_LIMIT);
+    EXPECT_EQ(network.reports.back().data, "1,196");
+}
+
+}
