@@ -23,7 +23,17 @@ CallHandle FrameClock::CallRepeating(double intervalSeconds, std::function<void(
     return Schedule(intervalSeconds, std::max(intervalSeconds, 1e-6), std::move(action), kind);
 }
 
+CallHandle FrameClock::CallLater(double delaySeconds, std::function<void()> action, TimeKind kind, ViewRef owner)
+{
+    return Schedule(delaySeconds, 0.0, std::move(action), kind, std::move(owner), true);
+}
+
 CallHandle FrameClock::Schedule(double delay, double interval, std::function<void()> action, TimeKind kind)
+{
+    return Schedule(delay, interval, std::move(action), kind, {}, false);
+}
+
+CallHandle FrameClock::Schedule(double delay, double interval, std::function<void()> action, TimeKind kind, ViewRef owner, bool owned)
 {
     auto state = std::make_shared<CallHandle::State>();
     Entry e;
@@ -33,6 +43,8 @@ CallHandle FrameClock::Schedule(double delay, double interval, std::function<voi
     e.kind = kind;
     e.action = std::move(action);
     e.state = state;
+    e.owner = std::move(owner);
+    e.owned = owned;
     m_entries.push_back(std::move(e));
     return CallHandle(std::move(state));
 }
@@ -69,6 +81,10 @@ void FrameClock::Step(double realSeconds)
         auto it = std::find_if(m_entries.begin(), m_entries.end(), [order](const Entry& e) { return e.order == order; });
         if (it == m_entries.end() || it->state->cancelled)
             continue;
+        if (it->owned && !it->owner) {
+            it->state->cancelled = true;
+            continue;
+        }
         auto state = it->state;
         if (it->interval > 0.0) {
             it->due += it->interval;

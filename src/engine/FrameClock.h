@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CallHandle.h"
+#include "engine/ViewRef.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,8 @@ public:
     void SetTimeScale(float scale) { m_timeScale = scale < 0.0f ? 0.0f : scale; }
 
     CallHandle CallLater(double delaySeconds, std::function<void()> action, TimeKind kind = TimeKind::Game);
+    // The same, dropped quietly if `owner` is destroyed first (a popup's own timers).
+    CallHandle CallLater(double delaySeconds, std::function<void()> action, TimeKind kind, ViewRef owner);
     // Runs `action` every `intervalSeconds` (the first time one interval from now) until cancelled.
     CallHandle CallRepeating(double intervalSeconds, std::function<void()> action, TimeKind kind = TimeKind::Game);
 
@@ -47,8 +50,11 @@ private:
         TimeKind kind { TimeKind::Game };
         std::function<void()> action;
         std::shared_ptr<CallHandle::State> state;
+        ViewRef owner;
+        bool owned { false };
     };
     CallHandle Schedule(double delay, double interval, std::function<void()> action, TimeKind kind);
+    CallHandle Schedule(double delay, double interval, std::function<void()> action, TimeKind kind, ViewRef owner, bool owned);
     double Now(TimeKind kind) const { return kind == TimeKind::Game ? m_time : m_realTime; }
 
     double m_time { 0.0 };

@@ -1,4 +1,5 @@
 #include "engine/FrameClock.h"
+#include "engine/View.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,20 @@ TEST(FrameClock, CancelledCallsNeverRun)
     FramesUntil(clock, [] { return false; }, 60);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(clock.PendingCount(), 0u);
+}
+
+TEST(FrameClock, ACallOwnedByAViewIsDroppedWithIt)
+{
+    FrameClock clock;
+    int runs = 0;
+    auto kept = std::make_unique<View>("Kept");
+    auto gone = std::make_unique<View>("Gone");
+    clock.CallLater(0.1, [&] { ++runs; }, TimeKind::Game, kept->WeakRef());
+    CallHandle h = clock.CallLater(0.1, [&] { ++runs; }, TimeKind::Real, gone->WeakRef());
+    gone.reset();
+    clock.Step(0.2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(h.IsPending());
 }
 
 TEST(FrameClock, ACallCanCancelAnotherDueInTheSameStep)

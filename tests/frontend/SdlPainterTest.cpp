@@ -150,6 +150,71 @@ TEST_F(SoftwareTarget, DrawsTextInItsColour)
     EXPECT_EQ(fonts->CachedGlyphCount(), cached);
 }
 
+TEST_F(SoftwareTarget, LongTextShrinksIntoItsBoxOrWrapsOntoMoreLines)
+{
+    if (!fonts->IsUsable())
+        GTEST_SKIP() << "DejaVu fonts are not installed";
+    auto inkRows = [this](float x0, float x1, float y0, float y1, int& left, int& right) {
+        int rows = 0;
+        left = 100000;
+        right = -1;
+        for (float y = y0; y < y1; y += 2) {
+            bool any = false;
+            for (float x = x0; x < x1; x += 2) {
+                if (At(x, y).r > 200) {
+                    any = true;
+                    left = std::min(left, static_cast<int>(x));
+                    right = std::max(right, static_cast<int>(x));
+                }
+            }
+            rows += any;
+        }
+        return rows;
+    };
+    // A long number on a tile: shrunk to the tile's width, not spilling over.
+    auto* number = stage.Root().Add<TextView>("Number", "1,099,511,627,776");
+    number->SetPosition({ 0, 300 });
+    number->SetSize({ 120, 60 });
+    number->SetFontSize(48);
+    number->Style().shrinkToFit = true;
+    // A sentence in a narrow box: several lines.
+    auto* message = stage.Root().Add<TextView>("Message", "Not enough coins for this item yet");
+    message->SetPosition({ 0, -200 });
+    message->SetSize({ 300, 300 });
+    message->SetFontSize(40);
+    message->Style().wrap = true;
+    Draw();
+    int left = 0, right = 0;
+    inkRows(0, 720, 300, 380, left, right);
+    EXPECT_GE(left, 298);
+    EXPECT_LE(right, 422);
+    int rows = inkRows(200, 520, 690, 990, left, right);
+    EXPECT_GT(rows, 3 * 20 / 2) << "at least three lines of 40-unit text";
+    EXPECT_GE(left, 208);
+    EXPECT_LE(right, 512);
+}
+
+TEST_F(SoftwareTarget, TurnedTextIsDrawnToo)
+{
+    if (!fonts->IsUsable())
+        GTEST_SKIP() << "DejaVu fonts are not installed";
+    auto* label = stage.Root().Add<TextView>("Combo", "Combo x6");
+    label->SetSize({ 400, 80 });
+    label->SetFontSize(60);
+    label->SetColor(Color::Rgba8(255, 230, 0));
+    label->SetRotation(90.0f); // reads bottom to top, in a column round the centre
+    Draw();
+    int inColumn = 0, outside = 0;
+    for (int y = 430; y < 850; y += 2) {
+        for (int x = 300; x < 420; x += 2)
+            inColumn += Near(At(x, y), 255, 230, 0, 40);
+        for (int x = 100; x < 200; x += 2)
+            outside += Near(At(x, y), 255, 230, 0, 40);
+    }
+    EXPECT_GT(inColumn, 300);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(SoftwareTarget, MeasuresWithTheRealFont)
 {
     if (!fonts->IsUsable())
