@@ -20,6 +20,7 @@ thread_local int t_status = 0;
 HttpService::HttpService(Router& router, const ServerSettings& settings)
     : m_router(router)
     , m_settings(settings)
+    , m_limiter(settings.rateLimit)
 {
     if (settings.Tls())
         m_server = std::make_unique<httplib::SSLServer>(settings.tlsCert.c_str(), settings.tlsKey.c_str());
@@ -52,9 +53,15 @@ void HttpService::Install()
     s.set_keep_alive_max_count(100);
     s.set_tcp_nodelay(true); // an answer is one small write: never hold it back for an ACK
 
-    s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         t_started = std::chrono::steady_clock::now();
         t_status = 0;
+        const double now = std::chrono::duration<double>(t_started.time_since_epoch()).count();
+        if (!m_limiter.Allow(req.remote_addr, now)) {
+            res.status = 429;
+            res.set_header("Retry-After", "1");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {

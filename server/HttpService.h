@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccessLog.h"
+#include "RateLimiter.h"
 #include "Router.h"
 #include "ServerSettings.h"
 
@@ -34,6 +35,7 @@ private:
     const ServerSettings& m_settings;
     std::unique_ptr<httplib::Server> m_server;
     AccessLog m_log;
+    RateLimiter m_limiter;
     int m_listenSocket { -1 };
 };
 

@@ -51,6 +51,7 @@ serve options:
   --threads N                   request threads, one per open connection (default 64)
   --db-connections N            pooled database connections (default 16)
   --access-log -|off|FILE       one JSON line per request (default standard output)
+  --rate-limit N                requests a second per client address, bursts of 10 s (default 20; 0 = off)
   --port-file FILE              write the bound port here once listening
 )";
 }
@@ -112,6 +113,16 @@ std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::strin
             if (!v)
                 return std::nullopt;
             (a == "--tls-cert" ? s.tlsCert : a == "--tls-key" ? s.tlsKey : a == "--access-log" ? s.accessLog : s.portFile) = *v;
+        } else if (serve && a == "--rate-limit") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            auto n = DecimalText::ParseInt(*v, 0, 1000000);
+            if (!n) {
+                error = "--rate-limit takes a whole number of requests a second (0: no limit)";
+                return std::nullopt;
+            }
+            s.rateLimit = static_cast<double>(*n);
         } else if (serve && (a == "--max-body" || a == "--threads" || a == "--db-connections")) {
             auto v = value();
             if (!v)

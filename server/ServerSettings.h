@@ -24,6 +24,7 @@ struct ServerSettings {
     int threads { 64 };            // request threads: each holds one connection while it lives
     int dbConnections { 16 };      // pooled database connections, shared by the threads
     std::string accessLog { "-" }; // "-" standard output, "off", or a file
+    double rateLimit { 20 };       // requests a second per client address, 0 = none
     std::string portFile;          // written with the bound port once listening
 
     bool Tls() const { return !tlsCert.empty() || !tlsKey.empty(); }

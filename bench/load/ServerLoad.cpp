@@ -129,7 +129,7 @@ pid_t StartServer(const std::string& binary, const std::string& dataDir, int& po
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = { binary, "serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir, "--access-log", "off" };
+    std::vector<std::string> args = { binary, "serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir, "--access-log", "off", "--rate-limit", "0" };
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

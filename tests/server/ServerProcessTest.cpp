@@ -264,6 +264,25 @@ TEST_F(ServerProcessTest, OperatorCommandsChangeWhatPlayersSee)
     EXPECT_NE(Admin({ "ban", "--user", "99" }).exitCode, 0);
 }
 
+TEST(ServerRateLimitTest, AFloodFromOneAddressIsSlowedWithHttp429)
+{
+    TempDir dir;
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({ "--data-dir", dir.Path(), "--access-log", "off", "--rate-limit", "1" })); // bursts of 10
+    httplib::Client client("127.0.0.1", server.Port());
+    int ok = 0;
+    int limited = 0;
+    for (int i = 0; i < 30; ++i) {
+        auto res = client.Get("/health");
+        ASSERT_TRUE(res);
+        ok += res->status == 200 ? 1 : 0;
+        limited += res->status == 429 ? 1 : 0;
+    }
+    EXPECT_GE(ok, 10);
+    EXPECT_GT(limited, 0);
+    EXPECT_EQ(ok + limited, 30);
+}
+
 TEST(ServerHttpsTest, ServesTlsWithAVerifiedDevelopmentCertificate)
 {
     TempDir dir;
