@@ -49,6 +49,12 @@ Block::Block(TweenManager& tweens, const std::vector<Color>& palette, View* line
     bestNumberCover->SetSize({ TILE_SIZE + 6.0f, TILE_SIZE + 6.0f });
     bestNumberCover->SetVisible(false);
 
+    auto* linked = Add<RoundedFrame>("ImageLinked", 5.0f, 24.0f);
+    linked->SetSize({ TILE_SIZE + 2.0f, TILE_SIZE + 2.0f });
+    linked->SetColor(Color { 1.0f, 1.0f, 1.0f, 0.85f });
+    linked->SetVisible(false);
+    imageLinked = linked;
+
     auto* selected = Add<RoundedFrame>("ImageSelected", 7.0f, 26.0f);
     selected->SetSize({ TILE_SIZE + 10.0f, TILE_SIZE + 10.0f });
     selected->SetColor(Color::White());
@@ -153,6 +159,16 @@ void Block::SetSelect()
 void Block::UnSetSelect()
 {
     imageSelected->SetVisible(false);
+}
+
+void Block::SetLinked(bool isLinked)
+{
+    imageLinked->SetVisible(isLinked);
+}
+
+bool Block::IsLinked() const
+{
+    return imageLinked->IsVisible();
 }
 
 void Block::SelectedNumber()

@@ -35,6 +35,9 @@ public:
     bool IsBestCover() const;
     void SetSelect();
     void UnSetSelect();
+    // The soft white ring of a block that is part of the chain being linked.
+    void SetLinked(bool isLinked);
+    bool IsLinked() const;
     // A short punch: the block was linked.
     void SelectedNumber();
     // The guide line: `height` long, rotated `angle` degrees; (0, 0) hides it.
@@ -66,6 +69,7 @@ public:
     View* bestNumberCover { nullptr };
     TextView* objcUnlimited { nullptr };
     View* imageSelected { nullptr };
+    View* imageLinked { nullptr };
 
     // Where the finger was at the last relayed event, canvas coordinates.
     Vec2 PointerCanvas() const { return m_pointerCanvas; }

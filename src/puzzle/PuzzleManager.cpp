@@ -197,6 +197,7 @@ void PuzzleManager::SetInitData()
         block.SetScale(1.0f);
         block.SetInitPos();
         block.SetLine(0.0f, 0.0f);
+        block.SetLinked(false);
         int p = read.HasBoard() ? read.powers[i] : SpawnRules::Draw(nextStartPower);
         BindRelays(block, static_cast<int>(i), p);
         block.SetOriginColor();
@@ -340,8 +341,10 @@ void PuzzleManager::PointDown(Block& block)
     PlayNextNote();
     if (isUsingUndo || isUsingHammer || isUsingSwitch)
         return; // the items take the press in their own flow
+    ClearLinkedRings();
     selectedNumbers.clear();
     selectedNumbers.push_back(&block);
+    block.SetLinked(true);
     block.SelectedNumber();
     firstPower = std::min(block.power, MAX_POWER);
     RefreshBadge(firstPower);
@@ -363,6 +366,7 @@ void PuzzleManager::PointEnter(Block& block)
         PlayNextNote();
         Haptic(false);
         selectedNumbers.back()->SetLine(0.0f, 0.0f);
+        selectedNumbers.back()->SetLinked(false);
         pickedObject = &block;
         startPointPosition = block.Position();
         nextPointPosition = PointerPosition(block.PointerCanvas());
@@ -380,12 +384,19 @@ void PuzzleManager::PointEnter(Block& block)
     PlayNextNote();
     last.SetLine(Vec2::Distance(last.Position(), block.Position()), GetAngle(last.Position(), block.Position()));
     selectedNumbers.push_back(&block);
+    block.SetLinked(true);
     block.SelectedNumber();
     RecomputeLinkValue();
     RefreshBadge(ChainRules::ChainPower(firstPower, linkTotalValue));
     pickedObject = &block;
     startPointPosition = block.Position();
     nextPointPosition = PointerPosition(block.PointerCanvas());
+}
+
+void PuzzleManager::ClearLinkedRings()
+{
+    for (Block* block : selectedNumbers)
+        block->SetLinked(false);
 }
 
 void PuzzleManager::PointDrag(Block& block)
@@ -407,6 +418,7 @@ void PuzzleManager::PointUp(Block&)
     SetShown(m_views.textScore, true);
     for (auto& column : listTopBlock)
         column.clear();
+    ClearLinkedRings();
     if (!selectedNumbers.empty())
         selectedNumbers.back()->SetLine(0.0f, 0.0f);
     if (selectedNumbers.size() < 2) {

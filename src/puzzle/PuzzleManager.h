@@ -175,6 +175,8 @@ public:
 
 private:
     void PlayNextNote();
+    // The linked look is presentation only: the chain itself is selectedNumbers.
+    void ClearLinkedRings();
     void Haptic(bool medium);
     void RefreshBadge(int chainPower);
     void RecomputeLinkValue();

@@ -175,3 +175,22 @@ TEST_F(LinkGesture, ATapWithoutALinkChangesNothing)
 }
 
 }
+
+namespace chainly {
+
+TEST_F(LinkGesture, LinkedBlocksWearARingUntilRelease)
+{
+    Restore(With({ { 0, 1 }, { 1, 1 }, { 2, 1 } }));
+    Link({ 0, 1, 2 });
+    EXPECT_TRUE(At(0).IsLinked());
+    EXPECT_TRUE(At(2).IsLinked());
+    EXPECT_FALSE(At(3).IsLinked());
+    puzzle->PointEnter(At(1));
+    EXPECT_FALSE(At(2).IsLinked());
+    EXPECT_TRUE(At(1).IsLinked());
+    puzzle->PointUp(At(0));
+    for (const Block* block : puzzle->Blocks())
+        EXPECT_FALSE(block->IsLinked());
+}
+
+}
