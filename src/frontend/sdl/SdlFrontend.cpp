@@ -72,6 +72,13 @@ bool SdlFrontend::Open()
         return false;
     }
     SDL_SetWindowMinimumSize(m_window, 180, 320);
+    if (SDL_RWops* rw = SDL_RWFromFile((AssetsFolder() + "/icons/app.svg").c_str(), "rb")) {
+        if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+            SDL_SetWindowIcon(m_window, icon);
+            SDL_FreeSurface(icon);
+        }
+        SDL_RWclose(rw);
+    }
 
     if (!m_options.Deterministic()) {
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
