@@ -24,8 +24,14 @@ bool PosixProcessLauncher::Launch(const std::vector<std::string>& argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    // Only stdin, stdout and stderr go to the child: a browser or mail client started from here
+    // can outlive the game and must not hold its sockets and files open.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         Log::Error(std::string("Could not start ") + argv.front() + ": " + std::strerror(rc));
         return false;

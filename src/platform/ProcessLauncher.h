@@ -17,8 +17,9 @@ public:
     virtual bool Launch(const std::vector<std::string>& argv) = 0;
 };
 
-// posix_spawnp with the caller's environment. Children that have ended are reaped without
-// blocking at every launch (and whenever ReapFinished is called), so none linger as zombies.
+// posix_spawnp with the caller's environment; the child gets no descriptor but 0, 1 and 2.
+// Children that have ended are reaped without blocking at every launch (and whenever
+// ReapFinished is called), so none linger as zombies.
 class PosixProcessLauncher final : public ProcessLauncher {
 public:
     bool Launch(const std::vector<std::string>& argv) override;

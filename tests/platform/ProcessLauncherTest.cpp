@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -48,6 +49,22 @@ TEST_F(PosixProcessLauncherTest, PassesArgumentsLiterallyWithoutAShell)
     std::ifstream in(outFile);
     std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, tricky);
+}
+
+TEST_F(PosixProcessLauncherTest, ChildrenDoNotInheritTheGamesDescriptors)
+{
+    // A descriptor opened without O_CLOEXEC (a socket or file of some library) must not stay
+    // open in a browser or mail client that outlives the launch.
+    int fd = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 3);
+    const std::string script = "if [ -e /proc/self/fd/" + std::to_string(fd) + " ]; then printf open > \"$1\"; else printf closed > \"$1\"; fi";
+    bool launched = launcher.Launch({ "sh", "-c", script, "sh", outFile });
+    ::close(fd);
+    ASSERT_TRUE(launched);
+    ASSERT_TRUE(WaitUntilReaped());
+    std::ifstream in(outFile);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "closed");
 }
 
 TEST_F(PosixProcessLauncherTest, ReportsAProgramThatDoesNotExist)
