@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace chainly {
 
@@ -23,6 +24,21 @@ namespace {
     {
         float quotient = static_cast<float>(x / std::pow(1000.0, tier));
         return std::floor(static_cast<double>(quotient));
+    }
+
+    // Decimal digits with a comma before every group of three from the right.
+    std::string Grouped(std::string_view digits, bool negative)
+    {
+        std::string out;
+        out.reserve(digits.size() + digits.size() / 3 + 1);
+        if (negative)
+            out.push_back('-');
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0)
+                out.push_back(',');
+            out.push_back(digits[i]);
+        }
+        return out;
     }
 
     std::string Infinity(double x) { return x < 0 ? "-Infinity" : "Infinity"; }
@@ -134,17 +150,7 @@ std::string Static::FormatN0(std::int64_t value)
 {
     // Work on the magnitude as unsigned so INT64_MIN has no overflow.
     std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 + 1);
-    if (value < 0)
-        out.push_back('-');
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
+    return Grouped(std::to_string(magnitude), value < 0);
 }
 
 std::string Static::FormatN0(double value)
@@ -161,14 +167,7 @@ std::string Static::FormatN0(double value)
     // Beyond 64 bits: the exact digits of the double, grouped.
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(rounded));
-    std::string digits = buffer;
-    std::string out = rounded < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
+    return Grouped(buffer, rounded < 0);
 }
 
 std::string Static::ShowDoubleInShortString(double iValue)
