@@ -34,7 +34,7 @@ void LoginData::SetAppleId(std::string_view value) { Write("AppleId", value); }
 
 bool LoginData::HasAccount() const
 {
-    return NumberText::ParseLong(userId()).value_or(0) > 0;
+    return NumberText::ParseInt(userId()).value_or(0) > 0;
 }
 
 }

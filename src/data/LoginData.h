@@ -20,7 +20,7 @@ public:
     std::string AppleId() const;
     void SetAppleId(std::string_view value);
 
-    // Whether `userId` parses to a number above 0.
+    // The account guard of every server call: `userId` parses as a 32-bit integer above 0.
     bool HasAccount() const;
 };
 

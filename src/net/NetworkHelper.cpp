@@ -116,11 +116,7 @@ void NetworkHelper::Post(std::string_view path, const Params& params, AnswerHand
 
 std::string NetworkHelper::UserId() { return LoginData::Instance().userId(); }
 
-bool NetworkHelper::HasAccount()
-{
-    auto id = NumberText::ParseInt(UserId());
-    return id && *id > 0;
-}
+bool NetworkHelper::HasAccount() { return LoginData::Instance().HasAccount(); }
 
 void NetworkHelper::ApplyReportAnswer(const std::optional<ServerAnswer>& answer)
 {

@@ -108,10 +108,13 @@ TEST(LoginDataTest, DefaultsAndAccountTest)
     EXPECT_EQ(login.userId(), "-1");
     EXPECT_EQ(login.GoogleId(), "");
     EXPECT_FALSE(login.HasAccount());
-    const std::pair<const char*, bool> cases[] = { { "0", false }, { "12", true }, { "abc", false }, { "-5", false } };
+    const std::pair<const char*, bool> cases[] = { { "0", false }, { "12", true }, { "abc", false }, { "-5", false },
+        // The server's ids are 32-bit: one past that range is no account, as for the server calls.
+        { "2147483647", true }, { "2147483648", false }, { "4294967308", false } };
     for (const auto& [id, has] : cases) {
         login.SetUserId(id);
         EXPECT_EQ(login.HasAccount(), has) << id;
+        EXPECT_EQ(NetworkHelper::HasAccount(), has) << id;
     }
     login.SetAppleId("a");
     EXPECT_EQ(prefs.GetString("AppleId", ""), "a");
