@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
+#include "support/LocalPlayerRecord.h"
+
 #include <gtest/gtest.h>
 
 namespace chainly {
@@ -17,7 +19,7 @@ namespace {
 
     using Report = NetworkHelper::Report;
 
-    class GameDataTest : public ::testing::Test {
+    class GameDataTest : public ::testing::Test, protected test::LocalPlayerRecord {
     protected:
         void SetUp() override
         {
@@ -29,19 +31,6 @@ namespace {
         std::string Stored(const std::string& key) { return customPrefs.GetString(key, "<absent>"); }
         std::string FileText(const std::string& name) { return NrbfCodec::DecodeSaveData(files.files[name]).value_or("<damaged>"); }
 
-        MemoryFileSystem files;
-        MemoryPreferences prefs;
-        ManualClock clock;
-        MemoryLog log;
-        ScopedSeam<FileSystem> filesSeam { files };
-        ScopedSeam<Preferences> prefsSeam { prefs };
-        ScopedSeam<Clock> clockSeam { clock };
-        ScopedSeam<Log> logSeam { log };
-        CustomStore customPrefs { "/CustomPrefs.save" };
-        CustomStore numberPrefs { "/CustomNumberPrefs.save" };
-        CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
-        NetworkHelper network;
-        GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
     };
 
 }

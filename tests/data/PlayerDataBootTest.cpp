@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
+#include "support/LocalPlayerRecord.h"
+
 #include <gtest/gtest.h>
 
 namespace chainly {
@@ -16,26 +18,11 @@ namespace chainly {
 namespace {
 
     // Each start of the app gets new stores and a new record over the same folder and preferences.
-    struct App {
-        CustomStore customPrefs { "/CustomPrefs.save" };
-        CustomStore numberPrefs { "/CustomNumberPrefs.save" };
-        CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
-        NetworkHelper network;
-        GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
+    struct App : test::LocalStores {
         App() { PlayerDataBoot::Run(data); }
     };
 
-    class PlayerDataBootTest : public ::testing::Test {
-    protected:
-        MemoryFileSystem files;
-        MemoryPreferences prefs;
-        ManualClock clock;
-        MemoryLog log;
-        ScopedSeam<FileSystem> filesSeam { files };
-        ScopedSeam<Preferences> prefsSeam { prefs };
-        ScopedSeam<Clock> clockSeam { clock };
-        ScopedSeam<Log> logSeam { log };
-    };
+    class PlayerDataBootTest : public ::testing::Test, protected test::LocalSeams { };
 
 }
 

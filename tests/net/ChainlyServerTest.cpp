@@ -14,6 +14,8 @@
 #include "platform/Reachability.h"
 #include "support/TempDir.h"
 
+#include "support/LocalPlayerRecord.h"
+
 #include <gtest/gtest.h>
 
 #if defined(CHAINLY_SERVER_BIN) && __has_include("server/ServerProcess.h")
@@ -22,7 +24,7 @@
 namespace chainly {
 namespace {
 
-    class ChainlyServerTest : public ::testing::Test {
+    class ChainlyServerTest : public ::testing::Test, protected test::LocalPlayerRecord {
     protected:
         void SetUp() override
         {
@@ -63,23 +65,10 @@ namespace {
 
         test::TempDir dir;
         testing::ServerProcess server;
-        MemoryFileSystem files;
-        MemoryPreferences prefs;
-        ManualClock clock;
-        MemoryLog log;
         DesktopReachability reachability;
         CurlHttp http;
-        ScopedSeam<FileSystem> filesSeam { files };
-        ScopedSeam<Preferences> prefsSeam { prefs };
-        ScopedSeam<Clock> clockSeam { clock };
-        ScopedSeam<Log> logSeam { log };
         ScopedSeam<Reachability> reachabilitySeam { reachability };
         ScopedSeam<Http> httpSeam { http };
-        CustomStore customPrefs { "/CustomPrefs.save" };
-        CustomStore numberPrefs { "/CustomNumberPrefs.save" };
-        CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
-        NetworkHelper network;
-        GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
     };
 
     TEST_F(ChainlyServerTest, RecordReportsAndTheEndOfMoveUploadAreStored)

@@ -14,6 +14,8 @@
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
 
+#include "support/LocalPlayerRecord.h"
+
 #include <gtest/gtest.h>
 
 namespace chainly {
@@ -160,7 +162,7 @@ namespace {
     }
 
     // A player record over memory stores, a recording HTTP client and a hand-driven clock.
-    class NetworkHelperTest : public ::testing::Test {
+    class NetworkHelperTest : public ::testing::Test, protected test::LocalPlayerRecord {
     protected:
         void SetUp() override
         {
@@ -180,23 +182,10 @@ namespace {
             return paths;
         }
 
-        MemoryFileSystem files;
-        MemoryPreferences prefs;
-        ManualClock clock;
-        MemoryLog log;
         DesktopReachability reachability;
         RecordingHttp http;
-        ScopedSeam<FileSystem> filesSeam { files };
-        ScopedSeam<Preferences> prefsSeam { prefs };
-        ScopedSeam<Clock> clockSeam { clock };
-        ScopedSeam<Log> logSeam { log };
         ScopedSeam<Reachability> reachabilitySeam { reachability };
         ScopedSeam<Http> httpSeam { http };
-        CustomStore customPrefs { "/CustomPrefs.save" };
-        CustomStore numberPrefs { "/CustomNumberPrefs.save" };
-        CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
-        NetworkHelper network;
-        GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
     };
 
     TEST_F(NetworkHelperTest, KeyReportGoesOutAsTheEnvelope)

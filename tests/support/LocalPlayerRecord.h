@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/CustomStore.h"
+#include "data/GameData.h"
+#include "net/NetworkHelper.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+
+namespace chainly::test {
+
+// An in-memory data folder, preference store, clock and log, installed for the holder's life.
+struct LocalSeams {
+    MemoryFileSystem files;
+    MemoryPreferences prefs;
+    ManualClock clock;
+    MemoryLog log;
+    ScopedSeam<FileSystem> filesSeam { files };
+    ScopedSeam<Preferences> prefsSeam { prefs };
+    ScopedSeam<Clock> clockSeam { clock };
+    ScopedSeam<Log> logSeam { log };
+};
+
+// The three stores, a network helper and a player record of their own, as one start of the app
+// makes them; the stores are not loaded yet.
+struct LocalStores {
+    CustomStore customPrefs { "/CustomPrefs.save" };
+    CustomStore numberPrefs { "/CustomNumberPrefs.save" };
+    CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
+    NetworkHelper network;
+    GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
+};
+
+// A player record of its own over the in-memory seams. Reachability and HTTP are the test's.
+struct LocalPlayerRecord : LocalSeams, LocalStores { };
+
+}
