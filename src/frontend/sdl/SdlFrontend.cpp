@@ -140,6 +140,22 @@ bool SdlFrontend::WriteScreenshot(const std::string& path, const SDL_Rect& area)
     return png && PngEncoder::WriteFile(path, *png);
 }
 
+void SdlFrontend::UpdateDragThreshold(Stage& stage)
+{
+    // Screen pixels per canvas unit: the letterbox scale in output pixels, back to window points, in
+    // which the display's density is given. Deterministic runs use the fallback density, so a replay
+    // drags the same way on every display.
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    float pointsPerCanvasUnit = m_box.scale * static_cast<float>(std::max(1, ww)) / static_cast<float>(std::max(1, ow));
+    float dpi = EventSystemDragModifier::FALLBACK_DPI;
+    float reported = 0.0f;
+    if (!m_options.Deterministic() && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m_window), &reported, nullptr, nullptr) == 0)
+        dpi = reported;
+    stage.Touches().SetDragThreshold(m_dragModifier.ThresholdCanvasUnits(dpi, pointsPerCanvasUnit));
+}
+
 void SdlFrontend::HandleEvent(const SDL_Event& e, Stage& stage, bool acceptInput, bool& quit)
 {
     switch (e.type) {
@@ -158,6 +174,9 @@ void SdlFrontend::HandleEvent(const SDL_Event& e, Stage& stage, bool acceptInput
     }
     if (!acceptInput)
         return;
+
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
+        UpdateDragThreshold(stage);
 
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EventSystemDragModifier.h"
 #include "frontend/sdl/FrontendOptions.h"
 #include "frontend/sdl/Letterbox.h"
 
@@ -62,6 +63,8 @@ public:
 
 private:
     void HandleEvent(const SDL_Event& event, Stage& stage, bool acceptInput, bool& quit);
+    // The drag threshold of half a centimetre on this display, in canvas units.
+    void UpdateDragThreshold(Stage& stage);
     Vec2 WindowToCanvas(float windowX, float windowY) const;
     bool WriteScreenshot(const std::string& path, const SDL_Rect& area);
 
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<PictureCache> m_pictures;
     std::unique_ptr<SdlPainter> m_painter;
     Letterbox m_box;
+    EventSystemDragModifier m_dragModifier;
     SDL_FingerID m_finger { -1 };
     bool m_fingerDown { false };
 };
