@@ -242,19 +242,7 @@ void CurlHttp::Pump()
         Finish(id, std::move(response));
     }
 
-    // Completions may send or cancel requests, so deliver from a detached batch and skip
-    // any request cancelled by an earlier completion of the same batch.
-    auto ready = std::move(m_ready);
-    m_ready.clear();
-    for (auto& [id, response] : ready) {
-        auto it = m_completions.find(id);
-        if (it == m_completions.end())
-            continue;
-        Completion completion = std::move(it->second);
-        m_completions.erase(it);
-        if (completion)
-            completion(response);
-    }
+    Deliver(m_ready, m_completions);
 }
 
 void CurlHttp::PumpWaiting(int maxMilliseconds)

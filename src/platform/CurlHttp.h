@@ -56,7 +56,7 @@ private:
     HttpRequestId m_nextId { 1 };
     std::map<HttpRequestId, std::unique_ptr<Transfer>> m_transfers;
     std::map<HttpRequestId, Completion> m_completions;
-    std::vector<std::pair<HttpRequestId, HttpResponse>> m_ready;
+    Ready m_ready;
 };
 
 }

@@ -4,6 +4,21 @@
 
 namespace chainly {
 
+void Http::Deliver(Ready& ready, std::map<HttpRequestId, Completion>& completions)
+{
+    Ready batch = std::move(ready);
+    ready.clear();
+    for (auto& [id, response] : batch) {
+        auto it = completions.find(id);
+        if (it == completions.end())
+            continue;
+        Completion completion = std::move(it->second);
+        completions.erase(it);
+        if (completion)
+            completion(response);
+    }
+}
+
 std::string RecordingHttp::Sent::Field(const std::string& name) const
 {
     for (const auto& field : request.fields) {
@@ -58,20 +73,6 @@ void RecordingHttp::Fail(HttpRequestId id, std::string error)
         entry->answered = true;
 }
 
-void RecordingHttp::Pump()
-{
-    // Completions may send or cancel requests, so work on a detached batch.
-    auto ready = std::move(m_ready);
-    m_ready.clear();
-    for (auto& [id, response] : ready) {
-        auto it = m_pending.find(id);
-        if (it == m_pending.end())
-            continue;
-        Completion completion = std::move(it->second);
-        m_pending.erase(it);
-        if (completion)
-            completion(response);
-    }
-}
+void RecordingHttp::Pump() { Deliver(m_ready, m_pending); }
 
 }

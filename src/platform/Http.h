@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace chainly {
@@ -56,6 +57,13 @@ public:
     // Advances the exchanges without blocking and runs the completions of finished ones.
     virtual void Pump() = 0;
     virtual std::size_t PendingCount() const = 0;
+
+protected:
+    using Ready = std::vector<std::pair<HttpRequestId, HttpResponse>>;
+    // Runs the completions of the finished requests in `ready` and empties it. Completions may
+    // send or cancel requests, so the batch is detached first, and a request cancelled by an
+    // earlier completion of the same batch is skipped.
+    static void Deliver(Ready& ready, std::map<HttpRequestId, Completion>& completions);
 };
 
 // Test double: keeps every request and completes it when the test says so.
@@ -88,7 +96,7 @@ private:
 
     HttpRequestId m_nextId { 1 };
     std::map<HttpRequestId, Completion> m_pending;
-    std::vector<std::pair<HttpRequestId, HttpResponse>> m_ready;
+    Ready m_ready;
 };
 
 }
