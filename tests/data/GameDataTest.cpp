@@ -50,9 +50,9 @@ TEST_F(GameDataTest, FreshPlayerReadsTheDefaults)
     EXPECT_EQ(data.UserName(), "GUEST");
     EXPECT_EQ(data.UniqueId(), "0");
     EXPECT_EQ(data.CurrentLanguage(), "");
-    EXPECT_EQ(data.MissionData(), nlohmann::json::parse("[0,0,0,0,0,0,0,0]"));
-    EXPECT_EQ(data.MissionComplete(), nlohmann::json::parse("[0,0,0,0,0,0,0,0]"));
-    EXPECT_EQ(data.MissionGoal(), nlohmann::json::parse("[0,0,0]"));
+    EXPECT_EQ(data.MissionData().dump(), "[0,0,0,0,0,0,0,0]");
+    EXPECT_EQ(data.MissionComplete().dump(), "[0,0,0,0,0,0,0,0]");
+    EXPECT_EQ(data.MissionGoal().dump(), "[0,0,0]");
     EXPECT_TRUE(data.PuzzleData().is_null());
     EXPECT_TRUE(data.PrePuzzleData().is_null());
     EXPECT_EQ(data.seasonScore(), 0.0);
@@ -133,13 +133,13 @@ TEST_F(GameDataTest, ReadsWhatOtherWritersLeft)
 TEST_F(GameDataTest, MissionArraysThatAreNotArraysReadAsTheirDefault)
 {
     customPrefs.SetString("MissionData", "{broken");
-    EXPECT_EQ(data.MissionData(), nlohmann::json::parse("[0,0,0,0,0,0,0,0]"));
+    EXPECT_EQ(data.MissionData().dump(), "[0,0,0,0,0,0,0,0]");
     customPrefs.SetString("MissionData", "");
-    EXPECT_EQ(data.MissionData(), nlohmann::json::parse("[0,0,0,0,0,0,0,0]"));
+    EXPECT_EQ(data.MissionData().dump(), "[0,0,0,0,0,0,0,0]");
     customPrefs.SetString("MissionGoal", "[1]");
-    EXPECT_EQ(data.MissionGoal(), nlohmann::json::parse("[1,0,0]"));
+    EXPECT_EQ(data.MissionGoal().dump(), "[1,0,0]");
     customPrefs.SetString("MissionComplete", "[1,1,0,0,1,0,0,0]");
-    EXPECT_EQ(data.MissionComplete(), nlohmann::json::parse("[1,1,0,0,1,0,0,0]"));
+    EXPECT_EQ(data.MissionComplete().dump(), "[1,1,0,0,1,0,0,0]");
 }
 
 TEST_F(GameDataTest, SettersMakeTheirServerReports)
