@@ -6,10 +6,13 @@
 #include "net/Base64.h"
 #include "net/CompactJson.h"
 #include "net/LmWWW.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
 #include "puzzle/Static.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace chainly {
@@ -227,6 +230,118 @@ void NetworkHelper::SetUserDataEndBlockLateUpdate(std::function<void(int)> retur
         [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
             if (returnValue)
                 returnValue(StatusOf(answer));
+        });
+}
+
+// The season reports ------------------------------------------------------------------------
+
+std::vector<SeasonUserData> NetworkHelper::SeasonResults(const ServerAnswer::Json& list)
+{
+    std::vector<SeasonUserData> results;
+    if (!list.is_array())
+        return results;
+    for (const auto& entry : list) {
+        if (!entry.is_object())
+            continue;
+        results.push_back({ ServerAnswer::Int(entry, "userId"), ServerAnswer::Double(entry, "bestScore"), ServerAnswer::Int(entry, "rank") });
+    }
+    return results;
+}
+
+std::string NetworkHelper::CountryCode() const
+{
+    const GameData& data = Record();
+    if (data.countryCode)
+        return data.countryCode();
+    return Device::IsInstalled() ? Device::Get().CountryCode() : std::string();
+}
+
+// A season score without an account has no row to go to; offline it has no way there.
+bool NetworkHelper::SeasonGuards(std::string_view call, double getScore, const std::function<void(int)>& returnValue)
+{
+    Note(call, "seasonScore", NumberText::FormatDouble(getScore));
+    if (Reachability::Reachable() && HasAccount())
+        return true;
+    if (returnValue)
+        returnValue(RESULT_ERROR_NETWORK);
+    return false;
+}
+
+void NetworkHelper::StartNewSeason(int remainTime)
+{
+    Record().SetSeasonScore(0);
+    if (showPopupNewSeason)
+        showPopupNewSeason(remainTime);
+}
+
+void NetworkHelper::SetLeaderboardSeason(double getScore, std::function<void(int)> returnValue)
+{
+    if (!SeasonGuards("SetLeaderboardSeason", getScore, returnValue))
+        return;
+    Params params;
+    params["userId"] = UserId();
+    params["seasonScore"] = NumberText::FormatDouble(getScore);
+    Post("/User/setLeaderBoardSeason/", params, [this, returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+        int status = StatusOf(answer);
+        // Only a success carries results; an error answer must not wipe the ones shown.
+        if (answer && answer->IsOk()) {
+            const auto& json = answer->json();
+            auto list = ServerAnswer::Array(json, "seasonData");
+            if (list.is_null()) {
+                status = RESULT_ERROR_NETWORK;
+            } else {
+                GameData& data = Record();
+                data.listSeasonUserData = SeasonResults(list);
+                if (ServerAnswer::Int(json, "isNewSeason") == 1) {
+                    StartNewSeason(ServerAnswer::Int(json, "remainTime"));
+                } else {
+                    // The device may have missed reports the server counted (another device, a reinstall).
+                    double score = ServerAnswer::Double(json, "score");
+                    if (std::isfinite(score) && score > data.seasonScore())
+                        data.SetSeasonScore(score);
+                }
+            }
+        }
+        if (returnValue)
+            returnValue(status);
+    });
+}
+
+NetworkHelper::Params NetworkHelper::LateSeasonParams(double getScore) const
+{
+    const GameData& data = Record();
+    Params params;
+    params["userId"] = UserId();
+    params["userAvatarIndex"] = data.UserAvatarIndex();
+    params["userName"] = data.UserName();
+    params["countryCode"] = CountryCode();
+    params["bestScoreRecord"] = NumberText::FormatDouble(std::max(data.BestScoreRecord(), data.CurrentScore()));
+    params["bestPowerRecord"] = std::to_string(std::max(data.BestPowerRecord(), data.CurrentBestPower()));
+    params["maxPowerCount"] = std::to_string(data.GetNumTypeCount(MAX_POWER_NUMBER_TYPE));
+    params["seasonScore"] = NumberText::FormatDouble(getScore);
+    return params;
+}
+
+void NetworkHelper::SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue)
+{
+    if (!SeasonGuards("SetLeaderboardSeasonLateUpdate", getScore, returnValue))
+        return;
+    Post("/User/setLeaderBoardSeasonLateUpdate/", LateSeasonParams(getScore),
+        [this, returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+            int status = StatusOf(answer);
+            if (answer && answer->IsOk()) {
+                // Here "seasonData" is an object holding the signal and the list.
+                auto season = ServerAnswer::Object(answer->json(), "seasonData");
+                if (season.is_null()) {
+                    status = RESULT_ERROR_NETWORK;
+                } else {
+                    Record().listSeasonUserData = SeasonResults(ServerAnswer::Array(season, "rankData"));
+                    if (ServerAnswer::Int(season, "isNewSeason") == 1)
+                        StartNewSeason(ServerAnswer::Int(season, "remainTime"));
+                }
+            }
+            if (returnValue)
+                returnValue(status);
         });
 }
 

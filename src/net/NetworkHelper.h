@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SeasonUserData.h"
 #include "net/ResultCode.h"
 #include "net/ServerAnswer.h"
 
@@ -47,6 +48,8 @@ public:
     static constexpr std::int64_t COIN_REPORT_WINDOW { 180 };
     static constexpr std::int64_t NUMBER_COUNT_WINDOW { 180 };
     static constexpr std::int64_t END_BLOCK_WINDOW { 300 };
+    // The number type of the largest blocks, whose count the late season report carries.
+    static constexpr int MAX_POWER_NUMBER_TYPE { 71 };
 
     // A backslash, "u" and four hexadecimal digits, the digits captured as Value.
     static constexpr const char* DECODING_REGEX { "\\\\u(?<Value>[a-fA-F0-9]{4})" };
@@ -89,6 +92,19 @@ public:
     // The same at most once per END_BLOCK_WINDOW, unless the record's save flag forces it now.
     void SetUserDataEndBlockLateUpdate(std::function<void(int)> returnValue);
 
+    // The season reports add getScore to the player's running season and read back the results
+    // of the season just ended into the record's listSeasonUserData. The result is the status;
+    // 10001, with the record untouched, when no usable answer came or without network or account.
+    // At scene start, with 0: also takes the server's season score when it is higher.
+    void SetLeaderboardSeason(double getScore, std::function<void(int)> returnValue);
+    // After every merge, with the merge's gain; carries the player's records and profile along.
+    void SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue);
+    // Opens the new-season popup with the seconds the new season has left.
+    std::function<void(int remainTime)> showPopupNewSeason;
+    // One result per entry of a season list ("userId", "bestScore", "rank"), in order; entries
+    // that are not objects are skipped, a value that is not an array gives none.
+    static std::vector<SeasonUserData> SeasonResults(const ServerAnswer::Json& list);
+
     // The envelope: builds the form and posts it to ServerUrl + path.
     void Post(std::string_view path, const Params& params, AnswerHandler handler);
     static std::string EncodeParams(const Params& params);
@@ -126,6 +142,10 @@ private:
     void Note(std::string_view call, std::string_view key, std::string_view data);
     void ApplyReportAnswer(const std::optional<ServerAnswer>& answer);
     Params EndBlockParams() const;
+    Params LateSeasonParams(double getScore) const;
+    std::string CountryCode() const;
+    bool SeasonGuards(std::string_view call, double getScore, const std::function<void(int)>& returnValue);
+    void StartNewSeason(int remainTime);
 
     GameData* m_record { nullptr };
 };

@@ -2,7 +2,8 @@
 
 #include "data/GameData.h"
 #include "net/NetworkHelper.h"
-#include "puzzle/Static.h"
+
+#include <utility>
 
 namespace chainly {
 
@@ -39,17 +40,9 @@ void GameDataPuzzleRecord::SetIsSaveData(bool value) { m_data.isSaveData = value
 
 void GameDataPuzzleRecord::SetUserDataEndBlockLateUpdate() { m_data.network().SetUserDataEndBlockLateUpdate(nullptr); }
 
-// The season reports are not sent yet: they join the network helper's report log.
 void GameDataPuzzleRecord::SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue)
 {
-    // The log keeps only its latest entries, as the helper's own reports do.
-    auto& reports = m_data.network().reports;
-    if (reports.size() >= NetworkHelper::REPORT_LOG_LIMIT)
-        reports.erase(reports.begin());
-    reports.push_back({ "SetLeaderboardSeasonLateUpdate", "seasonScore", Static::FormatN0(getScore) });
-    // No answer can come before the transport exists: the client's own "no usable answer" code.
-    if (returnValue)
-        returnValue(10001);
+    m_data.network().SetLeaderboardSeasonLateUpdate(getScore, std::move(returnValue));
 }
 
 }

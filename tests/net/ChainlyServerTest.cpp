@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
+#include "puzzle/GameDataPuzzleRecord.h"
 #include "support/TempDir.h"
 
 #include "support/LocalPlayerRecord.h"
@@ -140,6 +141,55 @@ namespace {
         auto answer = Call("/Coupon/sendCouponCode/", { { "userId", userId }, { "deviceId", "device-c" }, { "couponCode", "SPRING\"25" } });
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status(), NetworkHelper::RESULT_ERROR_WARN_COUPON);
+    }
+
+    TEST_F(ChainlyServerTest, SeasonReportsAddUpOnThePlayersSeasonRow)
+    {
+        std::string userId = ServerAnswer::Text(Login("device-season"), "userId");
+        ASSERT_FALSE(userId.empty());
+        LoginData::Instance().SetUserId(userId);
+        data.countryCode = [] { return std::string("KR"); };
+        data.SetUserAvatarIndex(2);
+        data.SetBestScoreRecord(5000);
+        data.listSeasonUserData = { { 1, 1, 1 } };
+
+        // Two merges report their gains the way the board does.
+        GameDataPuzzleRecord record { data };
+        std::vector<int> statuses;
+        record.SetLeaderboardSeasonLateUpdate(64, [&](int s) { statuses.push_back(s); });
+        ASSERT_TRUE(Settle());
+        record.SetLeaderboardSeasonLateUpdate(32, [&](int s) { statuses.push_back(s); });
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(statuses, (std::vector<int> { NetworkHelper::RESULT_OK, NetworkHelper::RESULT_OK }));
+        // No season has ended yet, so there are no results to show.
+        EXPECT_TRUE(data.listSeasonUserData.empty());
+
+        // The scene-start report hands back the server's running total.
+        data.SetSeasonScore(0);
+        std::optional<int> status;
+        network.SetLeaderboardSeason(0, [&](int s) { status = s; });
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(status, NetworkHelper::RESULT_OK);
+        EXPECT_DOUBLE_EQ(data.seasonScore(), 96.0);
+
+        auto season = Call("/User/getLeaderboardSeason/", { { "userId", userId }, { "score", "0" }, { "countryCode", "KR" } });
+        ASSERT_TRUE(season && season->IsOk());
+        auto board = ServerAnswer::Object(season->json(), "leaderboard");
+        EXPECT_EQ(ServerAnswer::Text(board, "myScore"), "96");
+        EXPECT_EQ(ServerAnswer::Text(board, "myRank"), "1");
+        // The late report also carried the profile and the best score onto the boards.
+        auto scores = Call("/User/getLeaderboard/", { { "userId", userId }, { "score", "0" }, { "countryCode", "KR" } });
+        ASSERT_TRUE(scores && scores->IsOk());
+        bool found = false;
+        for (const auto& row : ServerAnswer::Array(ServerAnswer::Object(scores->json(), "leaderboard"), "listRank")) {
+            if (ServerAnswer::Text(row, "userId") != userId)
+                continue;
+            found = true;
+            EXPECT_EQ(ServerAnswer::Text(row, "bestScore"), "5000");
+            EXPECT_EQ(ServerAnswer::Text(row, "countryCode"), "KR");
+            EXPECT_EQ(ServerAnswer::Int(row, "userAvatarIndex"), 2);
+        }
+        EXPECT_TRUE(found);
     }
 
     TEST_F(ChainlyServerTest, StoppedServerGivesNoAnswer)

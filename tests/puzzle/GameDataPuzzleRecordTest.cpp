@@ -53,14 +53,19 @@ TEST_F(GameDataPuzzleRecordTest, WritesGoThroughToTheStores)
     EXPECT_TRUE(data.isSaveData);
 }
 
-TEST_F(GameDataPuzzleRecordTest, SeasonReportsKeepOnlyTheLatestEntries)
+TEST_F(GameDataPuzzleRecordTest, SeasonReportsReachTheNetworkHelperAndKeepOnlyTheLatestEntries)
 {
+    // No network here: every report answers at once with the client's own failure code.
     int answers = 0;
-    for (int i = 0; i < 300; ++i)
-        record.SetLeaderboardSeasonLateUpdate(4.0 * i, [&](int) { ++answers; });
+    for (int i = 0; i < 300; ++i) {
+        record.SetLeaderboardSeasonLateUpdate(4.0 * i, [&](int status) {
+            EXPECT_EQ(status, NetworkHelper::RESULT_ERROR_NETWORK);
+            ++answers;
+        });
+    }
     EXPECT_EQ(answers, 300);
     EXPECT_LE(network.reports.size(), NetworkHelper::REPORT_LOG_LIMIT);
-    EXPECT_EQ(network.reports.back().data, "1,196");
+    EXPECT_EQ(network.reports.back(), (NetworkHelper::Report { "SetLeaderboardSeasonLateUpdate", "seasonScore", "1196" }));
 }
 
 }
