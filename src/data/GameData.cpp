@@ -1,9 +1,9 @@
 #include "data/GameData.h"
 
 #include "data/CustomStore.h"
+#include "data/GameClock.h"
 #include "data/NumberText.h"
 #include "net/NetworkHelper.h"
-#include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -17,13 +17,6 @@ namespace {
 
     constexpr std::string_view ZeroMissions { "[0,0,0,0,0,0,0,0]" };
     constexpr std::string_view ZeroGoals { "[0,0,0]" };
-
-    // Seconds since 2015-01-01 00:00:00 UTC, the clock of every stored time.
-    std::int64_t NowTime()
-    {
-        constexpr std::int64_t epoch2015 { 1420070400 };
-        return Clock::Get().UnixSeconds() - epoch2015;
-    }
 
     std::string Printed(const nlohmann::json& value)
     {
@@ -168,7 +161,7 @@ void GameData::SetMissionData(const nlohmann::json& value)
 {
     std::string text = Printed(value);
     m_prefs.SetString("MissionData", text);
-    std::int64_t now = NowTime();
+    std::int64_t now = GameClock::NowTime();
     if (checkMissionDataTime < now) {
         checkMissionDataTime = now + missionReportInterval;
         m_network.SetUserData("MissionData", text);

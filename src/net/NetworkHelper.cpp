@@ -1,5 +1,6 @@
 #include "net/NetworkHelper.h"
 
+#include "data/GameClock.h"
 #include "data/GameData.h"
 #include "data/LoginData.h"
 #include "data/NumberText.h"
@@ -9,7 +10,6 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
-#include "puzzle/Static.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +151,7 @@ void NetworkHelper::SetNumberCount(std::string_view key, std::string_view data)
     Note("SetNumberCount", key, data);
     if (!Reachability::Reachable())
         return;
-    std::int64_t now = Static::NowTime();
+    std::int64_t now = GameClock::NowTime();
     if (checkSetNumberCountTime >= now)
         return;
     // The window starts even when the account guard drops this one.
@@ -171,7 +171,7 @@ void NetworkHelper::SetUserCoinData()
     // A program without any network layer (a test of the record alone) has nothing to throttle.
     if (!Reachability::IsInstalled())
         return;
-    std::int64_t now = Static::NowTime();
+    std::int64_t now = GameClock::NowTime();
     if (checkCoinTime >= now)
         return;
     checkCoinTime = now + COIN_REPORT_WINDOW;
@@ -222,7 +222,7 @@ void NetworkHelper::SetUserDataEndBlockLateUpdate(std::function<void(int)> retur
         SetUserDataEndBlock(std::move(returnValue));
         return;
     }
-    std::int64_t now = Static::NowTime();
+    std::int64_t now = GameClock::NowTime();
     if (checkCount >= now)
         return;
     checkCount = now + END_BLOCK_WINDOW;

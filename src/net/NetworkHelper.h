@@ -66,7 +66,7 @@ public:
 
     // Base URL without a trailing "/"; a setting (the desktop game's --server).
     std::string ServerUrl { DEFAULT_SERVER_URL };
-    // Earliest times (Static::NowTime seconds) of the next end-of-move, coin and tier-count upload.
+    // Earliest times (GameClock::NowTime seconds) of the next end-of-move, coin and tier-count upload.
     std::int64_t checkCount { 0 };
     std::int64_t checkCoinTime { 0 };
     std::int64_t checkSetNumberCountTime { 0 };

@@ -1,6 +1,6 @@
 #include "puzzle/Static.h"
 
-#include "platform/Clock.h"
+#include "data/GameClock.h"
 
 #include <charconv>
 #include <cmath>
@@ -207,7 +207,7 @@ std::string Static::ShowDoubleInShortScore(double iValue)
 
 std::int64_t Static::NowTime()
 {
-    return Clock::Get().UnixSeconds() - EPOCH_2015;
+    return GameClock::NowTime();
 }
 
 }

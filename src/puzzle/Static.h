@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/GameClock.h"
 #include "platform/Random.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
     // The suffix of a magnitude tier 1..99 ("K", "M", "B", "T", "a".."z", "aa".."az", "ba".."by", "ca".."cr").
     static std::string TierSuffix(int tier);
 
-    static constexpr std::int64_t EPOCH_2015 { 1420070400 };
+    static constexpr std::int64_t EPOCH_2015 { GameClock::EPOCH_2015 };
 };
 
 }
