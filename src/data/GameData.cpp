@@ -218,6 +218,7 @@ std::optional<int> GameData::NumberType(int power)
 {
     if (power < 1)
         return std::nullopt;
+    // p × log10(2) is never within 1e-6 of a multiple of 3 for p ≤ 718, so the double is exact enough.
     int type = static_cast<int>(std::floor(power * std::log10(2.0) / 3.0)) - 1;
     if (type < 0)
         return std::nullopt;

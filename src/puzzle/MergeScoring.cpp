@@ -1,5 +1,6 @@
 #include "puzzle/MergeScoring.h"
 
+#include "data/GameData.h"
 #include "puzzle/BoardGeometry.h"
 
 #include <algorithm>
@@ -14,18 +15,13 @@ double MergeScoring::ScoreGain(int power)
 
 int MergeScoring::NumberTier(int power)
 {
-    if (power <= 0)
-        return 0;
-    // p × log10(2) is never within 1e-6 of a multiple of 3 for p ≤ 718, so the double is exact enough.
-    return static_cast<int>(std::floor(static_cast<double>(power) * std::log10(2.0) / 3.0));
+    // The record's number type is this tier less one, and has none below tier 1.
+    return GameData::NumberType(power).value_or(-1) + 1;
 }
 
 std::optional<int> MergeScoring::NumberType(int power)
 {
-    int tier = NumberTier(power);
-    if (tier < 1)
-        return std::nullopt;
-    return tier - 1;
+    return GameData::NumberType(power);
 }
 
 int MergeScoring::ComboLevel(int chainLength)
