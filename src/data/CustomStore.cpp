@@ -25,9 +25,6 @@ namespace {
         return Preferences::Get().GetInt("IsFirstGame", 1) == 1;
     }
 
-    // Moved-aside copies are numbered so that a later one never replaces an earlier one.
-    constexpr int MaxAsideCopies { 20 };
-
 }
 
 CustomStore::CustomStore(std::string fileName)
@@ -136,9 +133,7 @@ void CustomStore::MoveAside(std::string_view suffix, std::string_view reason, st
 {
     FileSystem& files = FileSystem::Get();
     std::string base = FileSystem::CleanName(m_fileName);
-    std::string aside = base + std::string(suffix);
-    for (int n = 1; n < MaxAsideCopies && files.Exists(aside); ++n)
-        aside = base + std::string(suffix) + "." + std::to_string(n);
+    std::string aside = files.UnusedName(base + std::string(suffix));
     bool moved = files.Rename(m_fileName, aside);
     if (!moved)
         files.Remove(m_fileName);

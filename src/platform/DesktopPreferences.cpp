@@ -56,7 +56,7 @@ void DesktopPreferences::Load()
         std::map<std::string, Value, std::less<>> before;
         if (m_files.Exists(previous) && Decode(m_files.ReadFile(previous), before) && !before.empty()) {
             if (!ok)
-                m_files.Rename(m_fileName, m_fileName + ".damaged");
+                m_files.Rename(m_fileName, m_files.UnusedName(m_fileName + ".damaged"));
             m_files.Rename(previous, m_fileName);
             m_values = std::move(before);
             Log::Error("Preferences file " + m_fileName + " was cut off by an interrupted write; restored the version before it");
@@ -67,7 +67,7 @@ void DesktopPreferences::Load()
     if (ok)
         return;
     m_values.clear();
-    std::string aside = m_fileName + ".damaged";
+    std::string aside = m_files.UnusedName(m_fileName + ".damaged");
     bool moved = m_files.Rename(m_fileName, aside);
     Log::Error("Preferences file " + m_fileName + " cannot be read; " + (moved ? "moved aside to " + aside : std::string("could not be moved aside")) + ", starting empty");
 }

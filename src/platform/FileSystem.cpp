@@ -15,6 +15,15 @@ std::string FileSystem::CleanName(std::string_view name)
     return std::string(name);
 }
 
+std::string FileSystem::UnusedName(std::string_view name)
+{
+    std::string base = CleanName(name);
+    std::string candidate = base;
+    for (int n = 1; n < MaxAsideCopies && Exists(candidate); ++n)
+        candidate = base + "." + std::to_string(n);
+    return candidate;
+}
+
 std::optional<std::string> MemoryFileSystem::ReadFile(std::string_view name)
 {
     std::string clean = CleanName(name);

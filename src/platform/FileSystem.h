@@ -39,6 +39,11 @@ public:
 
     // The name without its leading '/', or empty when the name is not a plain file name.
     static std::string CleanName(std::string_view name);
+
+    // A name for a copy kept aside ("X.damaged", then "X.damaged.1", ...) that no file holds yet,
+    // so a later copy never replaces an earlier one; after MaxAsideCopies the last one is reused.
+    static constexpr int MaxAsideCopies { 20 };
+    std::string UnusedName(std::string_view name);
 };
 
 // In-memory folder for tests. Counts what a disk would have to do, and can be told to fail.

@@ -70,6 +70,17 @@ TEST_F(DesktopPreferencesTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty)
     }
 }
 
+TEST_F(DesktopPreferencesTest, ADamagedFileDoesNotReplaceAnEarlierCopyKeptAside)
+{
+    // The copy kept aside may be all that is left of the player's account ids.
+    files.files["Preferences.json.damaged"] = "{\"userId\":\"42\"";
+    files.files["Preferences.json"] = "[1,2]";
+    DesktopPreferences prefs(files);
+    EXPECT_EQ(files.files["Preferences.json.damaged"], "{\"userId\":\"42\"");
+    EXPECT_EQ(files.files["Preferences.json.damaged.1"], "[1,2]");
+    EXPECT_TRUE(log.Contains("moved aside to Preferences.json.damaged.1"));
+}
+
 TEST_F(DesktopPreferencesTest, FileCutOffByAnInterruptedWriteFallsBackToTheVersionBeforeIt)
 {
     for (const char* main : { "", "{\"IsFirstGa" }) {
