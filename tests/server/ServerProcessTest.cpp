@@ -217,11 +217,18 @@ TEST_F(ServerProcessTest, AccessLogHasOneLinePerRequestAndNoParameters)
         lines.push_back(Parse(line));
     }
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]["path"], "/User/login/");
-    EXPECT_EQ(lines[0]["http"], 200);
-    EXPECT_EQ(lines[0]["status"], 10000);
-    EXPECT_TRUE(lines[0]["ms"].is_number());
-    EXPECT_EQ(lines[1]["status"], 10013);
+    // A line is written once its answer is on the way, so two quick requests may log in either order.
+    auto byPath = [&lines](const std::string& path) -> const Json& {
+        return lines[0]["path"] == path ? lines[0] : lines[1];
+    };
+    const Json& login = byPath("/User/login/");
+    EXPECT_EQ(login["path"], "/User/login/");
+    EXPECT_EQ(login["http"], 200);
+    EXPECT_EQ(login["status"], 10000);
+    EXPECT_TRUE(login["ms"].is_number());
+    const Json& junk = byPath("/User/getMyInfo/");
+    EXPECT_EQ(junk["path"], "/User/getMyInfo/");
+    EXPECT_EQ(junk["status"], 10013);
 }
 
 TEST_F(ServerProcessTest, StopsCleanlyOnSigtermAndKeepsItsData)
