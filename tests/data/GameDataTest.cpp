@@ -23,9 +23,7 @@ namespace {
     protected:
         void SetUp() override
         {
-            prefs.SetInt("IsFirstGame", 0);
-            for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
-                store->Init();
+            LoadReturningPlayer();
         }
 
         std::string Stored(const std::string& key) { return customPrefs.GetString(key, "<absent>"); }

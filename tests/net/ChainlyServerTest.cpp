@@ -31,9 +31,7 @@ namespace {
         {
             ASSERT_TRUE(server.Start({ "--data-dir", dir.String(), "--access-log", "off" }));
             network.ServerUrl = "http://127.0.0.1:" + std::to_string(server.Port());
-            prefs.SetInt("IsFirstGame", 0);
-            for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
-                store->Init();
+            LoadReturningPlayer();
             clock.SetUnixSeconds(1767225600);
         }
         void TearDown() override { LmWWW::Instance().DropAll(); }

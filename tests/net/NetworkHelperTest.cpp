@@ -166,9 +166,7 @@ namespace {
     protected:
         void SetUp() override
         {
-            prefs.SetInt("IsFirstGame", 0);
-            for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
-                store->Init();
+            LoadReturningPlayer();
             clock.SetUnixSeconds(1767225600);
             LoginData::Instance().SetUserId("12");
         }

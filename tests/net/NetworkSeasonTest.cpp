@@ -14,6 +14,8 @@
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
 
+#include "support/LocalPlayerRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,13 +41,11 @@ namespace {
         return call == Call::Season ? "/User/setLeaderBoardSeason/" : "/User/setLeaderBoardSeasonLateUpdate/";
     }
 
-    class NetworkSeasonTest : public ::testing::Test {
+    class NetworkSeasonTest : public ::testing::Test, protected test::LocalPlayerRecord {
     protected:
         void SetUp() override
         {
-            prefs.SetInt("IsFirstGame", 0);
-            for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
-                store->Init();
+            LoadReturningPlayer();
             clock.SetUnixSeconds(1767225600);
             LoginData::Instance().SetUserId("12");
             network.showPopupNewSeason = [this](int remainTime) { popups.push_back(remainTime); };
@@ -89,25 +89,12 @@ namespace {
         const std::vector<SeasonUserData> before { { 7, 100, 3 } };
         std::vector<int> popups;
 
-        MemoryFileSystem files;
-        MemoryPreferences prefs;
-        ManualClock clock;
-        MemoryLog log;
         DesktopReachability reachability;
         RecordingHttp http;
         RecordingDevice device;
-        ScopedSeam<FileSystem> filesSeam { files };
-        ScopedSeam<Preferences> prefsSeam { prefs };
-        ScopedSeam<Clock> clockSeam { clock };
-        ScopedSeam<Log> logSeam { log };
         ScopedSeam<Reachability> reachabilitySeam { reachability };
         ScopedSeam<Http> httpSeam { http };
         ScopedSeam<Device> deviceSeam { device };
-        CustomStore customPrefs { "/CustomPrefs.save" };
-        CustomStore numberPrefs { "/CustomNumberPrefs.save" };
-        CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
-        NetworkHelper network;
-        GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
     };
 
     TEST_F(NetworkSeasonTest, SceneStartReportCarriesTheIdAndTheGainAsText)

@@ -33,6 +33,14 @@ struct LocalStores {
 };
 
 // A player record of its own over the in-memory seams. Reachability and HTTP are the test's.
-struct LocalPlayerRecord : LocalSeams, LocalStores { };
+struct LocalPlayerRecord : LocalSeams, LocalStores {
+    // Loads the stores as for a player past the first start, whose files are kept.
+    void LoadReturningPlayer()
+    {
+        prefs.SetInt("IsFirstGame", 0);
+        for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
+            store->Init();
+    }
+};
 
 }
