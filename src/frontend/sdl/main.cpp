@@ -144,6 +144,11 @@ int main(int argc, char** argv)
     CallHandle networkHook = stage.AddFrameHook(FramePhase::AfterClock, [] { NetworkFrame::Pump(); });
 
     CallHandle flushHook = stage.AddFrameHook(FramePhase::BeforeDraw, [&files] { files.FlushPending(); });
+    // An opener that has exited is reaped within a frame instead of lingering until the next launch.
+    CallHandle reapHook = stage.AddFrameHook(FramePhase::AfterClock, [&launcher] {
+        if (!launcher.children().empty())
+            launcher.ReapFinished();
+    });
 
     int status = 0;
     {
