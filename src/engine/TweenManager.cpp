@@ -92,34 +92,41 @@ float TweenManager::PunchOffset(float t, int vibrato, float elasticity)
     return wave * (1.0f - t);
 }
 
+namespace {
+
+// A punch shakes one property around the value it has when the tween starts and ends back on it.
+template <class T, class Get, class Set>
+std::shared_ptr<ViewTween> MakePunch(View& view, T punch, float duration, int vibrato, float elasticity, Get get, Set set,
+    float (*offset)(float, int, float))
+{
+    auto from = std::make_shared<From<T>>();
+    return std::make_shared<ViewTween>(view, duration, [from, get](View& v) { from->value = get(v); },
+        [from, punch, vibrato, elasticity, set, offset](View& v, float e) {
+            set(v, from->value + punch * offset(e, vibrato, elasticity));
+        });
+}
+
+}
+
 TweenRef TweenManager::PunchScale(View& view, Vec2 punch, float duration, int vibrato, float elasticity)
 {
-    auto from = std::make_shared<From<Vec2>>();
-    TweenRef t = Play(std::make_shared<ViewTween>(view, duration, [from](View& v) { from->value = v.Scale(); },
-        [from, punch, vibrato, elasticity](View& v, float e) {
-            v.SetScale(from->value + punch * PunchOffset(e, vibrato, elasticity));
-        }));
-    return t.SetEase(Ease::Linear);
+    return Play(MakePunch(view, punch, duration, vibrato, elasticity, [](View& v) { return v.Scale(); },
+                    [](View& v, Vec2 s) { v.SetScale(s); }, &PunchOffset))
+        .SetEase(Ease::Linear);
 }
 
 TweenRef TweenManager::PunchPosition(View& view, Vec2 punch, float duration, int vibrato, float elasticity)
 {
-    auto from = std::make_shared<From<Vec2>>();
-    TweenRef t = Play(std::make_shared<ViewTween>(view, duration, [from](View& v) { from->value = v.Position(); },
-        [from, punch, vibrato, elasticity](View& v, float e) {
-            v.SetPosition(from->value + punch * PunchOffset(e, vibrato, elasticity));
-        }));
-    return t.SetEase(Ease::Linear);
+    return Play(MakePunch(view, punch, duration, vibrato, elasticity, [](View& v) { return v.Position(); },
+                    [](View& v, Vec2 p) { v.SetPosition(p); }, &PunchOffset))
+        .SetEase(Ease::Linear);
 }
 
 TweenRef TweenManager::PunchRotation(View& view, float punchDegrees, float duration, int vibrato, float elasticity)
 {
-    auto from = std::make_shared<From<float>>();
-    TweenRef t = Play(std::make_shared<ViewTween>(view, duration, [from](View& v) { from->value = v.Rotation(); },
-        [from, punchDegrees, vibrato, elasticity](View& v, float e) {
-            v.SetRotation(from->value + punchDegrees * PunchOffset(e, vibrato, elasticity));
-        }));
-    return t.SetEase(Ease::Linear);
+    return Play(MakePunch(view, punchDegrees, duration, vibrato, elasticity, [](View& v) { return v.Rotation(); },
+                    [](View& v, float r) { v.SetRotation(r); }, &PunchOffset))
+        .SetEase(Ease::Linear);
 }
 
 TweenRef TweenManager::Value(float from, float to, float duration, std::function<void(float)> setter)
