@@ -6,6 +6,7 @@
 #include "data/GameData.h"
 #include "engine/Stage.h"
 #include "net/NetworkHelper.h"
+#include "online/UserDataSync.h"
 #include "platform/Clock.h"
 #include "platform/DesktopFileSystem.h"
 #include "platform/Log.h"
@@ -136,8 +137,9 @@ namespace {
         for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
             store->Init();
         NetworkHelper network;
-        GameData data(customPrefs, numberPrefs, puzzlePrefs, network);
-        GameDataPuzzleRecord record(data);
+        GameData data(customPrefs, numberPrefs, puzzlePrefs);
+        UserDataSync sync(data, network);
+        GameDataPuzzleRecord record(data, sync);
         auto start = files.stats();
         RunMoves(state, record, &files);
         double moves = static_cast<double>(state.iterations());

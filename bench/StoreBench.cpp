@@ -5,6 +5,7 @@
 #include "data/NrbfCodec.h"
 #include "data/StoreJson.h"
 #include "net/NetworkHelper.h"
+#include "online/UserDataSync.h"
 #include "platform/Clock.h"
 #include "platform/DesktopFileSystem.h"
 #include "platform/Log.h"
@@ -200,7 +201,8 @@ namespace {
         for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
             store->Init();
         NetworkHelper network;
-        GameData data(customPrefs, numberPrefs, puzzlePrefs, network);
+        GameData data(customPrefs, numberPrefs, puzzlePrefs);
+        UserDataSync sync(data, network);
         for (const auto& [key, value] : PlayerRecord())
             customPrefs.SetString(key, value);
         nlohmann::json board = nlohmann::json::array();

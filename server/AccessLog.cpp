@@ -1,6 +1,6 @@
 #include "AccessLog.h"
 
-#include "net/CompactJson.h"
+#include "envelope/CompactJson.h"
 #include "platform/Clock.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "NicknameRules.h"
 
-#include "net/ResultCode.h"
+#include "envelope/ResultCode.h"
 
 namespace chainly {
 

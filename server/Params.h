@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/CompactJson.h"
+#include "envelope/CompactJson.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SqlConnection.h"
-#include "net/CompactJson.h"
+#include "envelope/CompactJson.h"
 
 #include <cstdint>
 #include <optional>

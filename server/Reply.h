@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/CompactJson.h"
-#include "net/ResultCode.h"
+#include "envelope/CompactJson.h"
+#include "envelope/ResultCode.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "MailApi.h"
 #include "SeasonApi.h"
 #include "UserDataApi.h"
-#include "net/Base64.h"
+#include "envelope/Base64.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 

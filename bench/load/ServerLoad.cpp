@@ -6,8 +6,8 @@
 //   chainly_server_load [--players N] [--seconds S] [--url HOST:PORT] [--server PATH] [--db-dir DIR]
 // Without --url it starts its own server (127.0.0.1, free port, a temporary data folder) and
 // stops it by its PID at the end.
-#include "net/Base64.h"
-#include "net/CompactJson.h"
+#include "envelope/Base64.h"
+#include "envelope/CompactJson.h"
 
 #include <httplib.h>
 

@@ -8,12 +8,13 @@
 #include "engine/Button.h"
 #include "engine/Stage.h"
 #include "engine/TextView.h"
+#include "online/UserDataSync.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "puzzle/Block.h"
 #include "puzzle/BlockPalette.h"
-#include "puzzle/FxPuzzleFeedback.h"
+#include "app/FxPuzzleFeedback.h"
 #include "puzzle/GameDataPuzzleRecord.h"
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "puzzle/PuzzleBot.h"
@@ -40,8 +41,10 @@ void ChainlyApp::StartPlayerRecord()
     // stage) the game still plays, keeping its board for this run only.
     if (FileSystem::IsInstalled() && Preferences::IsInstalled()) {
         GameData& data = GameData::Instance();
+        // From here on the record's changes reach the server.
+        UserDataSync& sync = UserDataSync::Instance();
         PlayerDataBoot::Run(data);
-        m_record = std::make_unique<GameDataPuzzleRecord>(data);
+        m_record = std::make_unique<GameDataPuzzleRecord>(data, sync);
         m_usesPlayerRecord = true;
         return;
     }

@@ -3,7 +3,6 @@
 #include "data/CustomStore.h"
 #include "data/GameClock.h"
 #include "data/NumberText.h"
-#include "net/NetworkHelper.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -40,19 +39,16 @@ namespace {
 
 }
 
-GameData::GameData(CustomStore& customPrefs, CustomStore& customNumberPrefs, CustomStore& customPuzzlePrefs, NetworkHelper& network)
+GameData::GameData(CustomStore& customPrefs, CustomStore& customNumberPrefs, CustomStore& customPuzzlePrefs)
     : m_prefs(customPrefs)
     , m_numberPrefs(customNumberPrefs)
     , m_puzzlePrefs(customPuzzlePrefs)
-    , m_network(network)
 {
-    // The uploads read their values from the record that reports through this client.
-    m_network.UseRecord(*this);
 }
 
 GameData& GameData::Instance()
 {
-    static GameData data(CustomStore::CustomPrefs(), CustomStore::CustomNumberPrefs(), CustomStore::CustomPuzzlePrefs(), NetworkHelper::Instance());
+    static GameData data(CustomStore::CustomPrefs(), CustomStore::CustomNumberPrefs(), CustomStore::CustomPuzzlePrefs());
     static const bool asked = [] {
         CustomStore::SetFirstGameQuery([] { return GameData::Instance().IsFirstGame(); });
         return true;
@@ -72,7 +68,7 @@ void GameData::SetFlag(std::string_view key, bool value, bool report)
 {
     m_prefs.SetInt(key, value ? 1 : 0);
     if (report)
-        m_network.SetUserData(key, value ? "1" : "0");
+        userDataChanged.Emit(key, value ? "1" : "0");
 }
 
 nlohmann::json GameData::GetJson(const CustomStore& store, std::string_view key, std::string_view def) const
@@ -93,7 +89,7 @@ void GameData::SetJson(CustomStore& store, std::string_view key, const nlohmann:
     std::string text = Printed(value);
     store.SetString(key, text);
     if (report)
-        m_network.SetUserData(key, text);
+        userDataChanged.Emit(key, text);
 }
 
 double GameData::GetDouble(std::string_view key) const
@@ -130,7 +126,7 @@ void GameData::SetDailyBonusTime(std::int64_t value)
 {
     std::string text = std::to_string(value);
     m_prefs.SetString("DailyBonusTime", text);
-    m_network.SetUserData("DailyBonusTime", text);
+    userDataChanged.Emit("DailyBonusTime", text);
 }
 
 int GameData::DailyBonusCount() const { return NumberText::LenientInt(m_prefs.GetString("DailyBonusCount", "0")); }
@@ -138,7 +134,7 @@ void GameData::SetDailyBonusCount(int value)
 {
     std::string text = std::to_string(value);
     m_prefs.SetString("DailyBonusCount", text);
-    m_network.SetUserData("DailyBonusCount", text);
+    userDataChanged.Emit("DailyBonusCount", text);
 }
 
 int GameData::CoinCount() const { return NumberText::LenientInt(m_prefs.GetString("CoinCount", "0")); }
@@ -147,13 +143,13 @@ int GameData::GetCoin() const { return NumberText::LenientInt(m_prefs.GetString(
 void GameData::SetGetCoin(int value)
 {
     m_prefs.SetString("GetCoin", std::to_string(std::max(value, 0)));
-    m_network.SetUserCoinData();
+    coinDataChanged.Emit();
 }
 int GameData::UseCoin() const { return NumberText::LenientInt(m_prefs.GetString("UseCoin", "0")); }
 void GameData::SetUseCoin(int value)
 {
     m_prefs.SetString("UseCoin", std::to_string(std::max(value, 0)));
-    m_network.SetUserCoinData();
+    coinDataChanged.Emit();
 }
 
 nlohmann::json GameData::MissionData() const { return AsArrayLike(GetJson(m_prefs, "MissionData", ZeroMissions), ZeroMissions); }
@@ -164,7 +160,7 @@ void GameData::SetMissionData(const nlohmann::json& value)
     std::int64_t now = GameClock::NowTime();
     if (checkMissionDataTime < now) {
         checkMissionDataTime = now + missionReportInterval;
-        m_network.SetUserData("MissionData", text);
+        userDataChanged.Emit("MissionData", text);
     }
 }
 nlohmann::json GameData::MissionComplete() const { return AsArrayLike(GetJson(m_prefs, "MissionComplete", ZeroMissions), ZeroMissions); }
@@ -211,7 +207,7 @@ void GameData::SetNumTypeCount(int type, int count)
 {
     std::string key = NumberTypeKey(type);
     m_numberPrefs.SetInt(key, count);
-    m_network.SetNumberCount(key, std::to_string(count));
+    numberCountChanged.Emit(key, std::to_string(count));
 }
 
 std::optional<int> GameData::NumberType(int power)

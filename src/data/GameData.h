@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SeasonUserData.h"
+#include "engine/Signal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,11 +15,11 @@
 namespace chainly {
 
 class CustomStore;
-class NetworkHelper;
 
 // The typed player record over the three stores and the platform preferences. Every getter
-// reads its store anew and every setter writes through at once (some also report the new value
-// to the game server); nothing stored is cached here. The in-memory values at the end start
+// reads its store anew and every setter writes through at once; the setters of values the game
+// server keeps a copy of also emit a change signal (UserDataSync reports it). Nothing stored is
+// cached here. The in-memory values at the end start
 // fresh with every run of the app.
 class GameData {
 public:
@@ -28,12 +29,12 @@ public:
     // The mission progress report goes out at most once in this many seconds.
     static constexpr std::int64_t missionReportInterval { 180 };
 
-    GameData(CustomStore& customPrefs, CustomStore& customNumberPrefs, CustomStore& customPuzzlePrefs, NetworkHelper& network);
+    GameData(CustomStore& customPrefs, CustomStore& customNumberPrefs, CustomStore& customPuzzlePrefs);
     GameData(const GameData&) = delete;
     GameData& operator=(const GameData&) = delete;
 
-    // The app's record, over CustomStore::CustomPrefs() and its siblings and
-    // NetworkHelper::Instance(). Creating it makes the stores ask it whether this is the first game.
+    // The app's record, over CustomStore::CustomPrefs() and its siblings. Creating it makes the
+    // stores ask it whether this is the first game.
     static GameData& Instance();
 
     // CustomPrefs: settings and counters.
@@ -152,7 +153,13 @@ public:
     CustomStore& customPrefs() const { return m_prefs; }
     CustomStore& customNumberPrefs() const { return m_numberPrefs; }
     CustomStore& customPuzzlePrefs() const { return m_puzzlePrefs; }
-    NetworkHelper& network() const { return m_network; }
+
+    // A reported value changed: its key and its new value as text.
+    Signal<std::string_view, std::string_view> userDataChanged;
+    // GetCoin or UseCoin changed.
+    Signal<> coinDataChanged;
+    // A number-type count changed: its key "NT{0}" and the count as text.
+    Signal<std::string_view, std::string_view> numberCountChanged;
 
 private:
     bool GetFlag(std::string_view key, bool def) const;
@@ -165,7 +172,6 @@ private:
     CustomStore& m_prefs;
     CustomStore& m_numberPrefs;
     CustomStore& m_puzzlePrefs;
-    NetworkHelper& m_network;
     int m_mailCount { 0 };
 };
 

@@ -1,7 +1,7 @@
 #include "net/BestApi.h"
 
-#include "net/Base64.h"
-#include "net/CompactJson.h"
+#include "envelope/Base64.h"
+#include "envelope/CompactJson.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 

@@ -1,13 +1,10 @@
 #include "net/NetworkHelper.h"
 
 #include "data/GameClock.h"
-#include "data/GameData.h"
-#include "data/LoginData.h"
 #include "data/NumberText.h"
-#include "net/Base64.h"
-#include "net/CompactJson.h"
+#include "envelope/Base64.h"
+#include "envelope/CompactJson.h"
 #include "net/LmWWW.h"
-#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
 
@@ -75,8 +72,6 @@ NetworkHelper& NetworkHelper::Instance()
     return helper;
 }
 
-GameData& NetworkHelper::Record() const { return m_record ? *m_record : GameData::Instance(); }
-
 void NetworkHelper::Note(std::string_view call, std::string_view key, std::string_view data)
 {
     if (reports.size() >= REPORT_LOG_LIMIT)
@@ -117,36 +112,34 @@ void NetworkHelper::Post(std::string_view path, const Params& params, AnswerHand
         REQUEST_TIMEOUT);
 }
 
-std::string NetworkHelper::UserId() { return LoginData::Instance().userId(); }
-
-bool NetworkHelper::HasAccount() { return LoginData::Instance().HasAccount(); }
-
-void NetworkHelper::ApplyReportAnswer(const std::optional<ServerAnswer>& answer)
+void NetworkHelper::ApplyReportAnswer(const std::optional<ServerAnswer>& answer, const MailCountHandler& onMailCount)
 {
     if (!answer || !answer->IsOk())
         return;
     auto config = ServerAnswer::Object(answer->result(), "config");
     if (!config.is_null() && applyConfig)
         applyConfig(config);
-    if (auto mailCount = ServerAnswer::TruncatedNumber(answer->json(), "mailCount"))
-        Record().SetMailCount(*mailCount);
+    auto mailCount = ServerAnswer::TruncatedNumber(answer->json(), "mailCount");
+    if (mailCount && onMailCount)
+        onMailCount(*mailCount);
 }
 
 // The player record's reports ---------------------------------------------------------------
 
-void NetworkHelper::SetUserData(std::string_view key, std::string_view data)
+void NetworkHelper::SetUserData(const Account& account, std::string_view key, std::string_view data, MailCountHandler onMailCount)
 {
     Note("SetUserData", key, data);
-    if (!Reachability::Reachable() || !HasAccount())
+    if (!Reachability::Reachable() || !account.exists)
         return;
     Params params;
-    params["userId"] = UserId();
+    params["userId"] = account.userId;
     params["key"] = std::string(key);
     params["data"] = std::string(data);
-    Post("/User/setUserData/", params, [this](std::optional<ServerAnswer> answer) { ApplyReportAnswer(answer); });
+    Post("/User/setUserData/", params,
+        [this, onMailCount = std::move(onMailCount)](std::optional<ServerAnswer> answer) { ApplyReportAnswer(answer, onMailCount); });
 }
 
-void NetworkHelper::SetNumberCount(std::string_view key, std::string_view data)
+void NetworkHelper::SetNumberCount(const Account& account, std::string_view key, std::string_view data)
 {
     Note("SetNumberCount", key, data);
     if (!Reachability::Reachable())
@@ -156,16 +149,16 @@ void NetworkHelper::SetNumberCount(std::string_view key, std::string_view data)
         return;
     // The window starts even when the account guard drops this one.
     checkSetNumberCountTime = now + NUMBER_COUNT_WINDOW;
-    if (!HasAccount())
+    if (!account.exists)
         return;
     Params params;
-    params["userId"] = UserId();
+    params["userId"] = account.userId;
     params["key"] = std::string(key);
     params["data"] = std::string(data);
     Post("/User/setNumberCount/", params, nullptr);
 }
 
-void NetworkHelper::SetUserCoinData()
+void NetworkHelper::SetUserCoinData(const Account& account, const CoinValues& coins, MailCountHandler onMailCount)
 {
     Note("SetUserCoinData", {}, {});
     // A program without any network layer (a test of the record alone) has nothing to throttle.
@@ -175,58 +168,55 @@ void NetworkHelper::SetUserCoinData()
     if (checkCoinTime >= now)
         return;
     checkCoinTime = now + COIN_REPORT_WINDOW;
-    if (!Reachability::Reachable() || !HasAccount())
+    if (!Reachability::Reachable() || !account.exists)
         return;
-    const GameData& data = Record();
     Params params;
-    params["userId"] = UserId();
-    params["coinCount"] = data.CoinCount();
-    params["getCoin"] = data.GetCoin();
-    params["useCoin"] = data.UseCoin();
-    Post("/User/setUserCoinData/", params, [this](std::optional<ServerAnswer> answer) { ApplyReportAnswer(answer); });
+    params["userId"] = account.userId;
+    params["coinCount"] = coins.coinCount;
+    params["getCoin"] = coins.getCoin;
+    params["useCoin"] = coins.useCoin;
+    Post("/User/setUserCoinData/", params,
+        [this, onMailCount = std::move(onMailCount)](std::optional<ServerAnswer> answer) { ApplyReportAnswer(answer, onMailCount); });
 }
 
 // The end-of-move upload --------------------------------------------------------------------
 
-NetworkHelper::Params NetworkHelper::EndBlockParams() const
+NetworkHelper::Params NetworkHelper::EndBlockParams(const Account& account, const EndBlockValues& values)
 {
-    const GameData& data = Record();
     Params params;
-    params["userId"] = UserId();
-    params["dragCount"] = std::to_string(data.DragCount());
-    params["totalDragCount"] = std::to_string(data.TotalDragCount());
-    params["bestPowerRecord"] = std::to_string(data.BestPowerRecord());
-    params["bestScoreRecord"] = NumberText::FormatDouble(data.BestScoreRecord());
-    params["currentScore"] = NumberText::FormatDouble(data.CurrentScore());
-    params["currentBestPower"] = std::to_string(data.CurrentBestPower());
-    params["nextStartPower"] = std::to_string(data.NextStartPower());
-    params["puzzleData"] = data.PuzzleData().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    params["userId"] = account.userId;
+    params["dragCount"] = std::to_string(values.dragCount);
+    params["totalDragCount"] = std::to_string(values.totalDragCount);
+    params["bestPowerRecord"] = std::to_string(values.bestPowerRecord);
+    params["bestScoreRecord"] = NumberText::FormatDouble(values.bestScoreRecord);
+    params["currentScore"] = NumberText::FormatDouble(values.currentScore);
+    params["currentBestPower"] = std::to_string(values.currentBestPower);
+    params["nextStartPower"] = std::to_string(values.nextStartPower);
+    params["puzzleData"] = values.puzzleData.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return params;
 }
 
-void NetworkHelper::SetUserDataEndBlock(std::function<void(int)> returnValue)
+void NetworkHelper::SetUserDataEndBlock(const Account& account, const EndBlockValues& values, std::function<void(int)> returnValue)
 {
-    Post("/User/setUserDataEndBlock/", EndBlockParams(), [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+    Post("/User/setUserDataEndBlock/", EndBlockParams(account, values), [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
         if (returnValue)
             returnValue(StatusOf(answer));
     });
 }
 
-void NetworkHelper::SetUserDataEndBlockLateUpdate(std::function<void(int)> returnValue)
+void NetworkHelper::SetUserDataEndBlockLateUpdate(const Account& account, const EndBlockValues& values, bool now, std::function<void(int)> returnValue)
 {
-    GameData& data = Record();
-    nlohmann::json board = data.PuzzleData();
+    const nlohmann::json& board = values.puzzleData;
     Note("SetUserDataEndBlockLateUpdate", "puzzleData", board.is_null() ? "null" : board.dump());
-    if (data.isSaveData) {
-        data.isSaveData = false;
-        SetUserDataEndBlock(std::move(returnValue));
+    if (now) {
+        SetUserDataEndBlock(account, values, std::move(returnValue));
         return;
     }
-    std::int64_t now = GameClock::NowTime();
-    if (checkCount >= now)
+    std::int64_t nowTime = GameClock::NowTime();
+    if (checkCount >= nowTime)
         return;
-    checkCount = now + END_BLOCK_WINDOW;
-    Post("/User/setUserDataEndBlockLateUpdate/", EndBlockParams(),
+    checkCount = nowTime + END_BLOCK_WINDOW;
+    Post("/User/setUserDataEndBlockLateUpdate/", EndBlockParams(account, values),
         [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
             if (returnValue)
                 returnValue(StatusOf(answer));
@@ -248,41 +238,27 @@ std::vector<SeasonUserData> NetworkHelper::SeasonResults(const ServerAnswer::Jso
     return results;
 }
 
-std::string NetworkHelper::CountryCode() const
-{
-    const GameData& data = Record();
-    if (data.countryCode)
-        return data.countryCode();
-    return Device::IsInstalled() ? Device::Get().CountryCode() : std::string();
-}
-
 // A season score without an account has no row to go to; offline it has no way there.
-bool NetworkHelper::SeasonGuards(std::string_view call, double getScore, const std::function<void(int)>& returnValue)
+bool NetworkHelper::SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler)
 {
     Note(call, "seasonScore", NumberText::FormatDouble(getScore));
-    if (Reachability::Reachable() && HasAccount())
+    if (Reachability::Reachable() && account.exists)
         return true;
-    if (returnValue)
-        returnValue(RESULT_ERROR_NETWORK);
+    if (handler)
+        handler(RESULT_ERROR_NETWORK, std::nullopt);
     return false;
 }
 
-void NetworkHelper::StartNewSeason(int remainTime)
+void NetworkHelper::SetLeaderboardSeason(const Account& account, double getScore, SeasonHandler handler)
 {
-    Record().SetSeasonScore(0);
-    if (showPopupNewSeason)
-        showPopupNewSeason(remainTime);
-}
-
-void NetworkHelper::SetLeaderboardSeason(double getScore, std::function<void(int)> returnValue)
-{
-    if (!SeasonGuards("SetLeaderboardSeason", getScore, returnValue))
+    if (!SeasonGuards("SetLeaderboardSeason", account, getScore, handler))
         return;
     Params params;
-    params["userId"] = UserId();
+    params["userId"] = account.userId;
     params["seasonScore"] = NumberText::FormatDouble(getScore);
-    Post("/User/setLeaderBoardSeason/", params, [this, returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+    Post("/User/setLeaderBoardSeason/", params, [handler = std::move(handler)](std::optional<ServerAnswer> answer) {
         int status = StatusOf(answer);
+        std::optional<SeasonAnswer> season;
         // Only a success carries results; an error answer must not wipe the ones shown.
         if (answer && answer->IsOk()) {
             const auto& json = answer->json();
@@ -290,59 +266,44 @@ void NetworkHelper::SetLeaderboardSeason(double getScore, std::function<void(int
             if (list.is_null()) {
                 status = RESULT_ERROR_NETWORK;
             } else {
-                GameData& data = Record();
-                data.listSeasonUserData = SeasonResults(list);
-                if (ServerAnswer::Int(json, "isNewSeason") == 1) {
-                    StartNewSeason(ServerAnswer::Int(json, "remainTime"));
-                } else {
-                    // The device may have missed reports the server counted (another device, a reinstall).
-                    double score = ServerAnswer::Double(json, "score");
-                    if (std::isfinite(score) && score > data.seasonScore())
-                        data.SetSeasonScore(score);
-                }
+                season = SeasonAnswer { SeasonResults(list), ServerAnswer::Int(json, "isNewSeason") == 1, ServerAnswer::Int(json, "remainTime"),
+                    ServerAnswer::Double(json, "score") };
             }
         }
-        if (returnValue)
-            returnValue(status);
+        if (handler)
+            handler(status, std::move(season));
     });
 }
 
-NetworkHelper::Params NetworkHelper::LateSeasonParams(double getScore) const
+void NetworkHelper::SetLeaderboardSeasonLateUpdate(const Account& account, double getScore, const ProfileValues& profile, SeasonHandler handler)
 {
-    const GameData& data = Record();
-    Params params;
-    params["userId"] = UserId();
-    params["userAvatarIndex"] = data.UserAvatarIndex();
-    params["userName"] = data.UserName();
-    params["countryCode"] = CountryCode();
-    params["bestScoreRecord"] = NumberText::FormatDouble(std::max(data.BestScoreRecord(), data.CurrentScore()));
-    params["bestPowerRecord"] = std::to_string(std::max(data.BestPowerRecord(), data.CurrentBestPower()));
-    params["maxPowerCount"] = std::to_string(data.GetNumTypeCount(MAX_POWER_NUMBER_TYPE));
-    params["seasonScore"] = NumberText::FormatDouble(getScore);
-    return params;
-}
-
-void NetworkHelper::SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue)
-{
-    if (!SeasonGuards("SetLeaderboardSeasonLateUpdate", getScore, returnValue))
+    if (!SeasonGuards("SetLeaderboardSeasonLateUpdate", account, getScore, handler))
         return;
-    Post("/User/setLeaderBoardSeasonLateUpdate/", LateSeasonParams(getScore),
-        [this, returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
-            int status = StatusOf(answer);
-            if (answer && answer->IsOk()) {
-                // Here "seasonData" is an object holding the signal and the list.
-                auto season = ServerAnswer::Object(answer->json(), "seasonData");
-                if (season.is_null()) {
-                    status = RESULT_ERROR_NETWORK;
-                } else {
-                    Record().listSeasonUserData = SeasonResults(ServerAnswer::Array(season, "rankData"));
-                    if (ServerAnswer::Int(season, "isNewSeason") == 1)
-                        StartNewSeason(ServerAnswer::Int(season, "remainTime"));
-                }
+    Params params;
+    params["userId"] = account.userId;
+    params["userAvatarIndex"] = profile.userAvatarIndex;
+    params["userName"] = profile.userName;
+    params["countryCode"] = profile.countryCode;
+    params["bestScoreRecord"] = NumberText::FormatDouble(profile.bestScoreRecord);
+    params["bestPowerRecord"] = std::to_string(profile.bestPowerRecord);
+    params["maxPowerCount"] = std::to_string(profile.maxPowerCount);
+    params["seasonScore"] = NumberText::FormatDouble(getScore);
+    Post("/User/setLeaderBoardSeasonLateUpdate/", params, [handler = std::move(handler)](std::optional<ServerAnswer> answer) {
+        int status = StatusOf(answer);
+        std::optional<SeasonAnswer> season;
+        if (answer && answer->IsOk()) {
+            // Here "seasonData" is an object holding the signal and the list.
+            auto object = ServerAnswer::Object(answer->json(), "seasonData");
+            if (object.is_null()) {
+                status = RESULT_ERROR_NETWORK;
+            } else {
+                season = SeasonAnswer { SeasonResults(ServerAnswer::Array(object, "rankData")), ServerAnswer::Int(object, "isNewSeason") == 1,
+                    ServerAnswer::Int(object, "remainTime"), std::nullopt };
             }
-            if (returnValue)
-                returnValue(status);
-        });
+        }
+        if (handler)
+            handler(status, std::move(season));
+    });
 }
 
 // "\u" escapes ------------------------------------------------------------------------------

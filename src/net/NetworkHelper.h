@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/SeasonUserData.h"
-#include "net/ResultCode.h"
+#include "envelope/ResultCode.h"
 #include "net/ServerAnswer.h"
 
 #include <nlohmann/json.hpp>
@@ -14,8 +14,6 @@
 #include <vector>
 
 namespace chainly {
-
-class GameData;
 
 // The game-server client: the base URL, the throttle clocks, the request envelope (a form with
 // one field "params", the Base64 of the compact JSON of the call's values, posted with a 30 s
@@ -74,33 +72,67 @@ public:
     // A base URL as a setting may give it: http or https, a host, no query; the trailing "/" dropped.
     static std::optional<std::string> NormaliseServerUrl(std::string_view url);
 
-    // The record whose values the uploads carry; GameData binds itself on construction.
-    void UseRecord(GameData& data) { m_record = &data; }
     // Applies the "config" object some answers carry (the remote configuration values).
     std::function<void(const ServerAnswer::Json& config)> applyConfig;
 
-    // Reports made by the player record's setters; nothing comes back to the caller.
-    // One key of the record and its new value as text ("/User/setUserData/").
-    virtual void SetUserData(std::string_view key, std::string_view data);
-    // The coin counters, read from the record ("/User/setUserCoinData/").
-    virtual void SetUserCoinData();
+    // The player's id on the server and whether it names an account (the account guard).
+    struct Account {
+        std::string userId;
+        bool exists { false };
+    };
+    // The mail count a report's answer carries.
+    using MailCountHandler = std::function<void(int mailCount)>;
+
+    // Reports of the player record's changes ("/User/setUserData/"): one key and its new text.
+    virtual void SetUserData(const Account& account, std::string_view key, std::string_view data, MailCountHandler onMailCount);
+    // The coin counters ("/User/setUserCoinData/").
+    struct CoinValues {
+        int coinCount { 0 };
+        int getCoin { 0 };
+        int useCoin { 0 };
+    };
+    virtual void SetUserCoinData(const Account& account, const CoinValues& coins, MailCountHandler onMailCount);
     // One number-type count, key "NT{0}" ("/User/setNumberCount/").
-    virtual void SetNumberCount(std::string_view key, std::string_view data);
+    virtual void SetNumberCount(const Account& account, std::string_view key, std::string_view data);
 
     // The end-of-move upload: the status, 10001 when no answer came.
-    void SetUserDataEndBlock(std::function<void(int)> returnValue);
-    // The same at most once per END_BLOCK_WINDOW, unless the record's save flag forces it now.
-    void SetUserDataEndBlockLateUpdate(std::function<void(int)> returnValue);
+    struct EndBlockValues {
+        int dragCount { 0 };
+        int totalDragCount { 0 };
+        int bestPowerRecord { 0 };
+        double bestScoreRecord { 0 };
+        double currentScore { 0 };
+        int currentBestPower { 0 };
+        int nextStartPower { 0 };
+        nlohmann::json puzzleData;
+    };
+    void SetUserDataEndBlock(const Account& account, const EndBlockValues& values, std::function<void(int)> returnValue);
+    // The same at most once per END_BLOCK_WINDOW, unless `now` (the record's save flag) forces it.
+    void SetUserDataEndBlockLateUpdate(const Account& account, const EndBlockValues& values, bool now, std::function<void(int)> returnValue);
 
-    // The season reports add getScore to the player's running season and read back the results
-    // of the season just ended into the record's listSeasonUserData. The result is the status;
-    // 10001, with the record untouched, when no usable answer came or without network or account.
-    // At scene start, with 0: also takes the server's season score when it is higher.
-    void SetLeaderboardSeason(double getScore, std::function<void(int)> returnValue);
+    // The season reports add getScore to the player's running season. The handler gets the
+    // status and, only with a usable answer, what it brings back; 10001 and nothing when no usable
+    // answer came or without network or account.
+    struct SeasonAnswer {
+        std::vector<SeasonUserData> results;
+        bool isNewSeason { false };
+        int remainTime { 0 };
+        // The server's season score (the scene-start report only).
+        std::optional<double> score;
+    };
+    using SeasonHandler = std::function<void(int status, std::optional<SeasonAnswer> answer)>;
+    // At scene start, with 0.
+    void SetLeaderboardSeason(const Account& account, double getScore, SeasonHandler handler);
     // After every merge, with the merge's gain; carries the player's records and profile along.
-    void SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue);
-    // Opens the new-season popup with the seconds the new season has left.
-    std::function<void(int remainTime)> showPopupNewSeason;
+    struct ProfileValues {
+        int userAvatarIndex { 0 };
+        std::string userName;
+        std::string countryCode;
+        double bestScoreRecord { 0 };
+        int bestPowerRecord { 0 };
+        int maxPowerCount { 0 };
+    };
+    void SetLeaderboardSeasonLateUpdate(const Account& account, double getScore, const ProfileValues& profile, SeasonHandler handler);
     // One result per entry of a season list ("userId", "bestScore", "rank"), in order; entries
     // that are not objects are skipped, a value that is not an array gives none.
     static std::vector<SeasonUserData> SeasonResults(const ServerAnswer::Json& list);
@@ -108,10 +140,6 @@ public:
     // The envelope: builds the form and posts it to ServerUrl + path.
     void Post(std::string_view path, const Params& params, AnswerHandler handler);
     static std::string EncodeParams(const Params& params);
-    // The account guard: LoginData's user id parses as a 32-bit integer above 0.
-    static bool HasAccount();
-    static std::string UserId();
-
     // Decodes "\u" escapes of a server text; an escaped backslash keeps the following "u" literal.
     static std::optional<std::string> UnicodeToString(const std::optional<std::string>& str);
     static std::string UnicodeToString(const std::string& str);
@@ -138,16 +166,10 @@ public:
     static constexpr std::size_t REPORT_LOG_LIMIT { 256 };
 
 private:
-    GameData& Record() const;
     void Note(std::string_view call, std::string_view key, std::string_view data);
-    void ApplyReportAnswer(const std::optional<ServerAnswer>& answer);
-    Params EndBlockParams() const;
-    Params LateSeasonParams(double getScore) const;
-    std::string CountryCode() const;
-    bool SeasonGuards(std::string_view call, double getScore, const std::function<void(int)>& returnValue);
-    void StartNewSeason(int remainTime);
-
-    GameData* m_record { nullptr };
+    void ApplyReportAnswer(const std::optional<ServerAnswer>& answer, const MailCountHandler& onMailCount);
+    static Params EndBlockParams(const Account& account, const EndBlockValues& values);
+    bool SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler);
 };
 
 }

@@ -1,7 +1,7 @@
 #include "net/ServerAnswer.h"
 
 #include "data/NumberText.h"
-#include "net/ResultCode.h"
+#include "envelope/ResultCode.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "puzzle/GameDataPuzzleRecord.h"
 
 #include "data/GameData.h"
-#include "net/NetworkHelper.h"
+#include "online/UserDataSync.h"
 
 #include <utility>
 
@@ -38,11 +38,11 @@ void GameDataPuzzleRecord::SetNumTypeCount(int type, int count) { m_data.SetNumT
 bool GameDataPuzzleRecord::IsVibrationOn() const { return m_data.IsVibrationOn(); }
 void GameDataPuzzleRecord::SetIsSaveData(bool value) { m_data.isSaveData = value; }
 
-void GameDataPuzzleRecord::SetUserDataEndBlockLateUpdate() { m_data.network().SetUserDataEndBlockLateUpdate(nullptr); }
+void GameDataPuzzleRecord::SetUserDataEndBlockLateUpdate() { m_sync.SetUserDataEndBlockLateUpdate(nullptr); }
 
 void GameDataPuzzleRecord::SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue)
 {
-    m_data.network().SetLeaderboardSeasonLateUpdate(getScore, std::move(returnValue));
+    m_sync.SetLeaderboardSeasonLateUpdate(getScore, std::move(returnValue));
 }
 
 }

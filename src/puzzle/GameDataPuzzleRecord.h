@@ -5,13 +5,15 @@
 namespace chainly {
 
 class GameData;
+class UserDataSync;
 
 // The board's record bound to the player record: every read and write goes straight to GameData
-// (and so to its stores), the move reports to its NetworkHelper.
+// (and so to its stores), the move reports to the server through the record's sync.
 class GameDataPuzzleRecord final : public PuzzleRecord {
 public:
-    explicit GameDataPuzzleRecord(GameData& data)
+    GameDataPuzzleRecord(GameData& data, UserDataSync& sync)
         : m_data(data)
+        , m_sync(sync)
     {
     }
 
@@ -50,6 +52,7 @@ public:
 
 private:
     GameData& m_data;
+    UserDataSync& m_sync;
 };
 
 }

@@ -6,7 +6,6 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "engine/Stage.h"
-#include "net/NetworkHelper.h"
 #include "platform/Audio.h"
 #include "platform/FileSystem.h"
 #include "platform/Haptics.h"
@@ -44,8 +43,7 @@ protected:
     CustomStore prefs { "/CustomPrefs.save" };
     CustomStore numberPrefs { "/CustomNumberPrefs.save" };
     CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
-    NetworkHelper network;
-    GameData data { prefs, numberPrefs, puzzlePrefs, network };
+    GameData data { prefs, numberPrefs, puzzlePrefs };
     GameDataSoundSettings settings { data };
     Stage stage;
     SoundSystem sound;

@@ -3,7 +3,7 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "data/LoginData.h"
-#include "net/NetworkHelper.h"
+#include "online/UserDataSync.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -101,7 +101,8 @@ TEST(LoginDataTest, DefaultsAndAccountTest)
     for (const auto& [id, has] : cases) {
         login.SetUserId(id);
         EXPECT_EQ(login.HasAccount(), has) << id;
-        EXPECT_EQ(NetworkHelper::HasAccount(), has) << id;
+        EXPECT_EQ(UserDataSync::Account().exists, has) << id;
+        EXPECT_EQ(UserDataSync::Account().userId, id);
     }
     login.SetAppleId("a");
     EXPECT_EQ(prefs.GetString("AppleId", ""), "a");

@@ -3,6 +3,7 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "net/NetworkHelper.h"
+#include "online/UserDataSync.h"
 #include "platform/FileSystem.h"
 #include "platform/Preferences.h"
 
@@ -21,6 +22,7 @@ public:
         prefs.SetInt("IsFirstGame", 0);
         prefs.SetInt("FirstPlay", 0);
         Reload();
+        UserDataSync::Instance();
         GameData::Instance().ResetMemory();
         NetworkHelper::Instance().reports.clear();
     }

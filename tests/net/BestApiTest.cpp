@@ -1,6 +1,6 @@
 #include "net/BestApi.h"
 
-#include "net/Base64.h"
+#include "envelope/Base64.h"
 #include "net/LocalServers.h"
 #include "platform/CurlHttp.h"
 #include "platform/Log.h"

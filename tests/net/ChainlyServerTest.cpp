@@ -88,7 +88,7 @@ namespace {
         data.SetCurrentScore(2048);
         customPrefs.SetInt("DragCount", 9);
         std::optional<int> status;
-        network.SetUserDataEndBlockLateUpdate([&](int s) { status = s; });
+        sync.SetUserDataEndBlockLateUpdate([&](int s) { status = s; });
         ASSERT_TRUE(Settle());
         EXPECT_EQ(status, NetworkHelper::RESULT_OK);
 
@@ -152,7 +152,7 @@ namespace {
         data.listSeasonUserData = { { 1, 1, 1 } };
 
         // Two merges report their gains the way the board does.
-        GameDataPuzzleRecord record { data };
+        GameDataPuzzleRecord record { data, sync };
         std::vector<int> statuses;
         record.SetLeaderboardSeasonLateUpdate(64, [&](int s) { statuses.push_back(s); });
         ASSERT_TRUE(Settle());
@@ -165,7 +165,7 @@ namespace {
         // The scene-start report hands back the server's running total.
         data.SetSeasonScore(0);
         std::optional<int> status;
-        network.SetLeaderboardSeason(0, [&](int s) { status = s; });
+        sync.SetLeaderboardSeason(0, [&](int s) { status = s; });
         ASSERT_TRUE(Settle());
         EXPECT_EQ(status, NetworkHelper::RESULT_OK);
         EXPECT_DOUBLE_EQ(data.seasonScore(), 96.0);

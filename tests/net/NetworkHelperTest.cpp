@@ -3,7 +3,7 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "data/LoginData.h"
-#include "net/Base64.h"
+#include "envelope/Base64.h"
 #include "net/LmWWW.h"
 #include "net/LocalServers.h"
 #include "platform/Clock.h"
@@ -221,7 +221,7 @@ namespace {
             http.sent.clear();
             reachability.SetOffline(c.offline);
             LoginData::Instance().SetUserId(c.userId);
-            network.SetUserData("IsFxOn", "1");
+            sync.SetUserData("IsFxOn", "1");
             EXPECT_EQ(http.sent.size(), c.sent ? 1u : 0u) << c.name;
         }
     }
@@ -230,7 +230,7 @@ namespace {
     {
         reachability.SetOffline(true);
         for (int i = 0; i < 300; ++i)
-            network.SetUserData("DailyBonusCount", std::to_string(i));
+            sync.SetUserData("DailyBonusCount", std::to_string(i));
         ASSERT_EQ(network.reports.size(), NetworkHelper::REPORT_LOG_LIMIT);
         EXPECT_EQ(network.reports.front().data, std::to_string(300 - NetworkHelper::REPORT_LOG_LIMIT));
         EXPECT_EQ(network.reports.back().data, "299");
@@ -253,7 +253,7 @@ namespace {
         };
         for (const Case& c : cases) {
             configs.clear();
-            network.SetUserData("IsFxOn", "1");
+            sync.SetUserData("IsFxOn", "1");
             http.Answer(http.Last()->id, 200, c.body);
             http.Pump();
             EXPECT_EQ(configs.size(), c.configs) << c.body;
@@ -273,7 +273,7 @@ namespace {
         EXPECT_TRUE(http.sent.empty());
 
         clock.Advance(171); // 181 s after the first
-        network.SetUserCoinData();
+        sync.SetUserCoinData();
         ASSERT_EQ(http.sent.size(), 1u);
         EXPECT_EQ(SentPaths()[0], "/User/setUserCoinData/");
         EXPECT_EQ(ParamsText(http.sent[0]), R"({"userId":"12","coinCount":5,"getCoin":7,"useCoin":3})");
@@ -282,19 +282,19 @@ namespace {
     TEST_F(NetworkHelperTest, TierCountWindowStartsAfterReachabilityAndBeforeTheAccount)
     {
         reachability.SetOffline(true);
-        network.SetNumberCount("NT3", "1"); // offline: no window
+        sync.SetNumberCount("NT3", "1"); // offline: no window
         reachability.SetOffline(false);
         LoginData::Instance().SetUserId("-1");
-        network.SetNumberCount("NT3", "2"); // no account: dropped, window starts
+        sync.SetNumberCount("NT3", "2"); // no account: dropped, window starts
         LoginData::Instance().SetUserId("12");
         clock.Advance(10);
-        network.SetNumberCount("NT3", "3");
+        sync.SetNumberCount("NT3", "3");
         EXPECT_TRUE(http.sent.empty());
 
         clock.Advance(171);
-        network.SetNumberCount("NT7", "4");
+        sync.SetNumberCount("NT7", "4");
         clock.Advance(10);
-        network.SetNumberCount("NT7", "5");
+        sync.SetNumberCount("NT7", "5");
         ASSERT_EQ(http.sent.size(), 1u);
         EXPECT_EQ(SentPaths()[0], "/User/setNumberCount/");
         EXPECT_EQ(ParamsText(http.sent[0]), R"({"userId":"12","key":"NT7","data":"4"})");
@@ -304,16 +304,16 @@ namespace {
     {
         std::vector<int> results;
         auto collect = [&](int status) { results.push_back(status); };
-        network.SetUserDataEndBlockLateUpdate(collect);
+        sync.SetUserDataEndBlockLateUpdate(collect);
         clock.Advance(100);
-        network.SetUserDataEndBlockLateUpdate(collect); // inside the window: nothing, no call
+        sync.SetUserDataEndBlockLateUpdate(collect); // inside the window: nothing, no call
         data.isSaveData = true;
         std::int64_t window = network.checkCount;
-        network.SetUserDataEndBlockLateUpdate(collect); // forced, the clock unchanged
+        sync.SetUserDataEndBlockLateUpdate(collect); // forced, the clock unchanged
         EXPECT_FALSE(data.isSaveData);
         EXPECT_EQ(network.checkCount, window);
         clock.Advance(201);
-        network.SetUserDataEndBlockLateUpdate(collect);
+        sync.SetUserDataEndBlockLateUpdate(collect);
         EXPECT_EQ(SentPaths(), (std::vector<std::string> { "/User/setUserDataEndBlockLateUpdate/", "/User/setUserDataEndBlock/",
                                    "/User/setUserDataEndBlockLateUpdate/" }));
 
@@ -333,9 +333,9 @@ namespace {
         data.SetCurrentScore(2048);
         data.SetCurrentBestPower(11);
         data.SetNextStartPower(2);
-        network.SetUserDataEndBlock(nullptr);
+        sync.SetUserDataEndBlock(nullptr);
         data.SetPuzzleData(nlohmann::json::array({ 1, 2, 3 }));
-        network.SetUserDataEndBlock(nullptr);
+        sync.SetUserDataEndBlock(nullptr);
         ASSERT_EQ(http.sent.size(), 2u);
         EXPECT_EQ(ParamsText(http.sent[0]),
             R"({"userId":"12","dragCount":"4","totalDragCount":"40","bestPowerRecord":"11","bestScoreRecord":"1.5E+15",)"
@@ -347,7 +347,7 @@ namespace {
     {
         reachability.SetOffline(true);
         int result = 0;
-        network.SetUserDataEndBlock([&](int status) { result = status; });
+        sync.SetUserDataEndBlock([&](int status) { result = status; });
         EXPECT_EQ(result, NetworkHelper::RESULT_ERROR_NETWORK);
         EXPECT_TRUE(http.sent.empty());
     }

@@ -3,7 +3,7 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "data/LoginData.h"
-#include "net/Base64.h"
+#include "envelope/Base64.h"
 #include "net/LmWWW.h"
 #include "net/NetworkHelper.h"
 #include "platform/Clock.h"
@@ -48,7 +48,7 @@ namespace {
             LoadReturningPlayer();
             clock.SetUnixSeconds(1767225600);
             LoginData::Instance().SetUserId("12");
-            network.showPopupNewSeason = [this](int remainTime) { popups.push_back(remainTime); };
+            sync.showPopupNewSeason = [this](int remainTime) { popups.push_back(remainTime); };
             // What the device showed before the report.
             data.listSeasonUserData = before;
             data.SetSeasonScore(50);
@@ -61,9 +61,9 @@ namespace {
             std::optional<int> status;
             auto collect = [&](int s) { status = s; };
             if (call == Call::Season)
-                network.SetLeaderboardSeason(gain, collect);
+                sync.SetLeaderboardSeason(gain, collect);
             else
-                network.SetLeaderboardSeasonLateUpdate(gain, collect);
+                sync.SetLeaderboardSeasonLateUpdate(gain, collect);
             return status;
         }
         std::optional<int> Answered(Call call, long httpStatus, const std::string& body)
@@ -72,9 +72,9 @@ namespace {
             std::optional<int> status;
             auto collect = [&](int s) { status = s; };
             if (call == Call::Season)
-                network.SetLeaderboardSeason(0, collect);
+                sync.SetLeaderboardSeason(0, collect);
             else
-                network.SetLeaderboardSeasonLateUpdate(8, collect);
+                sync.SetLeaderboardSeasonLateUpdate(8, collect);
             if (http.sent.size() != 1)
                 return std::nullopt;
             http.Answer(http.sent[0].id, httpStatus, body);
@@ -254,7 +254,7 @@ namespace {
 
     TEST_F(NetworkSeasonTest, NewSeasonWithoutAPopupHolderStillResetsTheScore)
     {
-        network.showPopupNewSeason = nullptr;
+        sync.showPopupNewSeason = nullptr;
         EXPECT_EQ(Answered(Call::Late, 200, R"({"result":{"status":10000},"seasonData":{"isNewSeason":"1","remainTime":"60"}})"), 10000);
         EXPECT_EQ(data.seasonScore(), 0.0);
     }
@@ -262,7 +262,7 @@ namespace {
     TEST_F(NetworkSeasonTest, AnUnansweredReportFailsOnceAtTheTimeOut)
     {
         std::vector<int> results;
-        network.SetLeaderboardSeasonLateUpdate(8, [&](int s) { results.push_back(s); });
+        sync.SetLeaderboardSeasonLateUpdate(8, [&](int s) { results.push_back(s); });
         clock.Advance(31);
         LmWWW::Instance().Update();
         ASSERT_EQ(http.sent.size(), 1u);

@@ -3,6 +3,7 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "net/NetworkHelper.h"
+#include "online/UserDataSync.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -33,8 +34,9 @@ namespace {
         CustomStore numberPrefs { "/CustomNumberPrefs.save" };
         CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
         NetworkHelper network;
-        GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
-        GameDataPuzzleRecord record { data };
+        GameData data { customPrefs, numberPrefs, puzzlePrefs };
+        UserDataSync sync { data, network };
+        GameDataPuzzleRecord record { data, sync };
     };
 
 }

@@ -7,8 +7,8 @@
 #ifdef CHAINLY_HAS_PQXX
 #include "PostgresConnection.h"
 #endif
-#include "net/Base64.h"
-#include "net/CompactJson.h"
+#include "envelope/Base64.h"
+#include "envelope/CompactJson.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "net/NetworkHelper.h"
+#include "online/UserDataSync.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -22,14 +23,15 @@ struct LocalSeams {
     ScopedSeam<Log> logSeam { log };
 };
 
-// The three stores, a network helper and a player record of their own, as one start of the app
-// makes them; the stores are not loaded yet.
+// The three stores, a network helper, a player record and its sync of their own, as one start of
+// the app makes them; the stores are not loaded yet.
 struct LocalStores {
     CustomStore customPrefs { "/CustomPrefs.save" };
     CustomStore numberPrefs { "/CustomNumberPrefs.save" };
     CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
     NetworkHelper network;
-    GameData data { customPrefs, numberPrefs, puzzlePrefs, network };
+    GameData data { customPrefs, numberPrefs, puzzlePrefs };
+    UserDataSync sync { data, network };
 };
 
 // A player record of its own over the in-memory seams. Reachability and HTTP are the test's.

@@ -1,4 +1,4 @@
-#include "puzzle/FxPuzzleFeedback.h"
+#include "app/FxPuzzleFeedback.h"
 
 #include "app/FxManager.h"
 

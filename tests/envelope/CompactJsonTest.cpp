@@ -1,4 +1,4 @@
-#include "net/CompactJson.h"
+#include "envelope/CompactJson.h"
 
 #include <gtest/gtest.h>
 

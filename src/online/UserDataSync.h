@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/Signal.h"
+#include "net/NetworkHelper.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace chainly {
+
+class GameData;
+
+// The server's copy of the player record: hears the record's changes and reports them, builds the
+// uploads from the record, and applies what the answers bring back to it. The network client
+// below sees plain values only.
+class UserDataSync {
+public:
+    UserDataSync(GameData& data, NetworkHelper& network);
+    UserDataSync(const UserDataSync&) = delete;
+    UserDataSync& operator=(const UserDataSync&) = delete;
+
+    // The app's: GameData::Instance() through NetworkHelper::Instance().
+    static UserDataSync& Instance();
+
+    // The record's reports; the setters that change a reported value call these through its signals.
+    void SetUserData(std::string_view key, std::string_view data);
+    void SetUserCoinData();
+    void SetNumberCount(std::string_view key, std::string_view data);
+
+    // The end-of-move upload of the record's board and records; the status, 10001 when no answer came.
+    void SetUserDataEndBlock(std::function<void(int)> returnValue);
+    // The same throttled, unless the record's save flag forces it now (the flag is cleared).
+    void SetUserDataEndBlockLateUpdate(std::function<void(int)> returnValue);
+
+    // The season reports; a usable answer lands in the record's listSeasonUserData and season score.
+    // At scene start, with 0: also takes the server's season score when it is higher.
+    void SetLeaderboardSeason(double getScore, std::function<void(int)> returnValue);
+    void SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue);
+    // Opens the new-season popup with the seconds the new season has left.
+    std::function<void(int remainTime)> showPopupNewSeason;
+
+    // The account every server call carries: LoginData's id and its account guard.
+    static NetworkHelper::Account Account();
+
+private:
+    NetworkHelper::EndBlockValues EndBlockValues() const;
+    NetworkHelper::ProfileValues ProfileValues() const;
+    std::string CountryCode() const;
+    void ApplySeason(const NetworkHelper::SeasonAnswer& season);
+
+    GameData& m_data;
+    NetworkHelper& m_network;
+    std::vector<ScopedConnection> m_connections;
+};
+
+}
