@@ -47,7 +47,6 @@ void PopupCommon::Close(bool isSound)
     if (m_state != State::Open)
         return;
     m_state = State::Closing;
-    Unregister();
     if (isSound && m_layer->Sounds())
         m_layer->Sounds()->PlayClick();
     if (m_callback) {
@@ -60,6 +59,8 @@ void PopupCommon::Close(bool isSound)
 void PopupCommon::Finished()
 {
     m_state = State::Closed;
+    // Only now: a closing popup still holds the back key, as it holds touches, until it has gone.
+    Unregister();
     m_scope->Close();
     if (View* root = m_root.Get())
         root->Destroy();

@@ -16,7 +16,7 @@ class View;
 
 // The base of every popup. While open it owns a full-canvas subtree in the popup layer and a Scope; both
 // are made when it opens and closed and destroyed when its close animation ends. It is a back-key target
-// from opening until Close.
+// from opening until it has gone; while it animates the key does nothing.
 //
 // Close(isSound): the click sound, then the close callback (which may open the next popup, shown above),
 // then the close animation, after which the popup is gone. Closing a popup that is closing or closed does

@@ -159,6 +159,7 @@ TEST_F(PopupFixture, ClosingRunsSoundThenCallbackThenAnimatesOutAndDropsEverythi
 
     popup.Close();
     popup.Close(); // harmless
+    driver.Back(); // swallowed while it animates out: the scene does not hear it
     EXPECT_EQ(popup.GetState(), PopupCommon::State::Closing);
     EXPECT_TRUE(driver.IsShown("Popups/Message/Panel")); // animating out
     driver.Seconds(CLOSE);
@@ -306,6 +307,34 @@ TEST_F(PopupFixture, APopupLaysOutItsWrappedTextHeadless)
     ASSERT_NE(text, nullptr);
     float line = stage.Metrics().Measure("x", text->Style().size, false).y;
     EXPECT_GE(text->Size().y, 3 * line - 0.01f);
+}
+
+}
+
+namespace chainly {
+
+TEST(PopupLayer, GoingAwayWithPopupsOpenClosingAndQueuedLeavesNothingBehind)
+{
+    Stage stage;
+    HeadlessDriver driver(stage);
+    std::vector<std::string> log;
+    BackKeyStack backKeys;
+    backKeys.Install(stage);
+    auto popups = std::make_unique<PopupLayer>(stage, stage.Root(), backKeys);
+    TestPopup& closing = popups->Open(std::make_unique<TestPopup>("Closing", log));
+    popups->Open(std::make_unique<TestPopup>("Open", log));
+    popups->Enqueue(std::make_unique<TestPopup>("Queued", log));
+    driver.Seconds(PopupFixture::OPEN);
+    closing.Close();
+    driver.Frames(1);
+    popups.reset();
+    driver.Seconds(1.0);
+    EXPECT_EQ(stage.Root().ChildCount(), 0u);
+    EXPECT_EQ(backKeys.Count(), 0u);
+    EXPECT_EQ(stage.Clock().PendingCount(), 0u);
+    EXPECT_EQ(stage.Tweens().ActiveCount(), 0u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "open Queued"), 0);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("free"); }), 3);
 }
 
 }

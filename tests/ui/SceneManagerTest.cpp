@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,30 @@ TEST_F(SceneManagerFixture, TheBackKeyGoesToTheCurrentSceneButNotDuringAFade)
     driver.Seconds(FADE + 0.05);
     scenes.OnBackKey();
     EXPECT_EQ(log, (std::vector<std::string> { "enter Boot", "back Boot", "exit Boot", "enter Main", "free Boot", "back Main" }));
+}
+
+}
+
+namespace chainly {
+
+TEST(SceneManager, GoingAwayMidFadeTakesBothScenesAndEveryCallWithIt)
+{
+    Stage stage;
+    HeadlessDriver driver(stage);
+    std::vector<std::string> log;
+    auto scenes = std::make_unique<SceneManager>(stage, stage.Root());
+    scenes->Show(std::make_unique<LoggingScene>("Boot", log), 0.0f);
+    scenes->Show(std::make_unique<LoggingScene>("Main", log));
+    scenes->Show(std::make_unique<LoggingScene>("Game", log));
+    driver.Frames(2);
+    scenes.reset();
+    driver.Seconds(1.0);
+    EXPECT_EQ(stage.Root().ChildCount(), 0u);
+    EXPECT_EQ(stage.Clock().PendingCount(), 0u);
+    EXPECT_EQ(stage.Tweens().ActiveCount(), 0u);
+    // Main never finished coming in, Game never began; all three are freed, in no particular order.
+    std::sort(log.begin() + 3, log.end());
+    EXPECT_EQ(log, (std::vector<std::string> { "enter Boot", "exit Boot", "enter Main", "free Boot", "free Game", "free Main" }));
 }
 
 }
