@@ -11,10 +11,8 @@ namespace {
 // Kills a tween without running its own callbacks: they belong to the owner that is going away.
 void Silence(TweenRef& tween)
 {
-    if (Tween* t = tween.Get()) {
-        t->onComplete = nullptr;
-        t->onKill = nullptr;
-    }
+    if (Tween* t = tween.Get())
+        t->ClearCallbacks();
     tween.Kill();
 }
 

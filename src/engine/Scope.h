@@ -20,8 +20,8 @@ class Stage;
 // hooks, signal connections, and foreign callbacks (network answers) through Wrap. Closing the scope, by
 // Close or by destruction, cancels them all, so no callback outlives the screen that made it.
 //
-// Tweens are killed without their own onComplete and onKill running: those belong to the owner that is
-// going away. Closing twice is harmless, and a callback of the scope may close it while running.
+// Tweens are killed without any of their callbacks running (nor those of the tweens inside a sequence):
+// those belong to the owner that is going away. Closing twice is harmless, and a callback of the scope may close it while running.
 class Scope {
 public:
     explicit Scope(Stage& stage);

@@ -18,7 +18,7 @@ public:
     BackKeyStack(const BackKeyStack&) = delete;
     BackKeyStack& operator=(const BackKeyStack&) = delete;
 
-    // Routes the stage's back key here until this stack is destroyed.
+    // Routes the stage's back key here until this stack is destroyed (the stage outlives it).
     void Install(Stage& stage);
 
     void Press();

@@ -54,6 +54,13 @@ const std::vector<Pending>& PendingKinds()
                 s.Own(st.Tweens().NewSequence()).AppendInterval(0.5f).AppendCallback([&runs] { ++runs; });
                 return std::function<void()>([&st] { PassTime(st); });
             } },
+        { "tween inside a sequence",
+            [](Scope& s, Stage& st, Signal<>&, int& runs) {
+                auto* tile = st.Root().Add<ImageView>("Tile");
+                s.Own(st.Tweens().NewSequence())
+                    .Append(st.Tweens().MoveX(*tile, 100.0f, 0.5f).OnComplete([&runs] { ++runs; }).OnKill([&runs] { ++runs; }));
+                return std::function<void()>([&st] { PassTime(st); });
+            } },
         { "signal listener",
             [](Scope& s, Stage&, Signal<>& signal, int& runs) {
                 s.Connect(signal, [&runs] { ++runs; });

@@ -10,6 +10,7 @@
 #include "ui/PopupSounds.h"
 #include "ui/Scene.h"
 #include "ui/SceneManager.h"
+#include "ui/UiLayers.h"
 
 #include <gtest/gtest.h>
 
@@ -104,14 +105,13 @@ struct PopupFixture : ::testing::Test {
     HeadlessDriver driver { stage };
     std::vector<std::string> log;
     LoggedSounds sounds { log };
-    BackKeyStack backKeys;
-    SceneManager scenes { stage, stage.Root() };
-    PopupLayer popups { stage, stage.Root(), backKeys };
+    UiLayers layers { stage };
+    BackKeyStack& backKeys = layers.BackKeys();
+    SceneManager& scenes = layers.Scenes();
+    PopupLayer& popups = layers.Popups();
 
     PopupFixture()
     {
-        backKeys.Install(stage);
-        backKeys.onUnclaimed = [this] { scenes.OnBackKey(); };
         popups.SetSounds(&sounds);
         scenes.Show(std::make_unique<TouchScene>(log), 0.0f);
     }
