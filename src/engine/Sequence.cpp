@@ -144,6 +144,16 @@ void Sequence::ResetForLoop()
     Rewind();
 }
 
+void Sequence::ClearCallbacks()
+{
+    Tween::ClearCallbacks();
+    for (auto& item : m_items) {
+        item.callback = nullptr;
+        if (item.tween)
+            item.tween->ClearCallbacks();
+    }
+}
+
 void Sequence::Killed()
 {
     for (auto& item : m_items) {

@@ -27,6 +27,8 @@ public:
     void AppendCallback(std::function<void()> action);
     void InsertCallback(float at, std::function<void()> action);
 
+    void ClearCallbacks() override;
+
 protected:
     void ApplyCycle(int cycle, float local, bool finished) override;
     void ResetForLoop() override;

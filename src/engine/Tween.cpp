@@ -133,6 +133,14 @@ void Tween::Kill(bool complete)
         End(false);
 }
 
+void Tween::ClearCallbacks()
+{
+    onStart = nullptr;
+    onUpdate = nullptr;
+    onComplete = nullptr;
+    onKill = nullptr;
+}
+
 void Tween::Abandon()
 {
     if (IsActive())

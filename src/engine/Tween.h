@@ -59,6 +59,8 @@ public:
     void Complete();
     // Stops where it is; with `complete`, completes instead.
     void Kill(bool complete = false);
+    // Forgets every callback (a sequence's, and those of the tweens in it): for an owner going away.
+    virtual void ClearCallbacks();
 
     // Plays forward to `time` seconds since creation (delay included); never backwards.
     void Goto(float time);

@@ -3,6 +3,7 @@
 #include "engine/ImageView.h"
 #include "engine/Stage.h"
 #include "engine/TextView.h"
+#include "engine/TextWrap.h"
 #include "frontend/sdl/FontLibrary.h"
 #include "frontend/sdl/Letterbox.h"
 #include "frontend/sdl/PictureCache.h"
@@ -192,6 +193,46 @@ TEST_F(SoftwareTarget, LongTextShrinksIntoItsBoxOrWrapsOntoMoreLines)
     EXPECT_GT(rows, 3 * 20 / 2) << "at least three lines of 40-unit text";
     EXPECT_GE(left, 208);
     EXPECT_LE(right, 512);
+}
+
+TEST_F(SoftwareTarget, WrappedTextFillsTheHeightTheEngineMeasuredForIt)
+{
+    if (!fonts->IsUsable())
+        GTEST_SKIP() << "DejaVu fonts are not installed";
+    // A popup sizes its message box headless; the painter must then draw just as many lines into it.
+    struct Case {
+        const char* text;
+        float width;
+    };
+    for (Case c : { Case { "Not enough coins for this item yet", 300.0f }, Case { "One line", 600.0f },
+             Case { "A longer message that the server sent back, in a box of middling width", 420.0f } }) {
+        SCOPED_TRACE(c.text);
+        const float size = 40.0f;
+        Vec2 block = MeasureWrapped(c.text, c.width, *fonts, size, false);
+        float line = fonts->Measure("x", size, false).y;
+        auto* message = stage.Root().Add<TextView>("Message", c.text);
+        message->SetSize({ c.width, block.y });
+        message->SetFontSize(size);
+        message->Style().wrap = true;
+        Draw();
+        // Ink rows in canvas coordinates; the box spans 640 +- block.y / 2.
+        float top = 100000.0f, bottom = -1.0f;
+        for (float y = 0; y < 1280; y += 2) {
+            for (float x = 0; x < 720; x += 2) {
+                if (At(x, y).r > 200) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(bottom, top);
+        EXPECT_GE(top, 640.0f - block.y / 2 - 4);
+        EXPECT_LE(bottom, 640.0f + block.y / 2 + 4);
+        EXPECT_GT(bottom - top, block.y - line) << "as many lines as measured";
+        message->Destroy();
+        View::CollectDestroyed();
+    }
 }
 
 TEST_F(SoftwareTarget, TurnedTextIsDrawnToo)

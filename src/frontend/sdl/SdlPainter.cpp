@@ -1,13 +1,13 @@
 #include "frontend/sdl/SdlPainter.h"
 
 #include "engine/Canvas.h"
+#include "engine/TextWrap.h"
 #include "engine/Utf8.h"
 #include "frontend/sdl/FontLibrary.h"
 #include "frontend/sdl/PictureCache.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
 namespace chainly {
@@ -24,49 +24,6 @@ SDL_Color ToSdl(Color c)
 SDL_Vertex Vertex(Vec2 p, SDL_Color c, float u = 0.0f, float v = 0.0f)
 {
     return { { p.x, p.y }, c, { u, v } };
-}
-
-// Splits text into lines at '\n' and, when wrapping, at the last space that still fits.
-std::vector<std::string_view> BreakLines(std::string_view text, bool wrap, float maxWidth,
-    const std::function<float(std::string_view)>& width)
-{
-    std::vector<std::string_view> lines;
-    std::size_t pos = 0;
-    while (true) {
-        std::size_t nl = text.find('\n', pos);
-        std::string_view para = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-        if (!wrap || para.empty()) {
-            lines.push_back(para);
-        } else {
-            while (!para.empty()) {
-                if (width(para) <= maxWidth) {
-                    lines.push_back(para);
-                    break;
-                }
-                // The longest prefix ending before a space that fits; a single long word stays whole.
-                std::size_t cut = std::string_view::npos;
-                for (std::size_t sp = para.find(' '); sp != std::string_view::npos; sp = para.find(' ', sp + 1)) {
-                    if (width(para.substr(0, sp)) > maxWidth)
-                        break;
-                    cut = sp;
-                }
-                if (cut == std::string_view::npos) {
-                    std::size_t sp = para.find(' ');
-                    if (sp == std::string_view::npos) {
-                        lines.push_back(para);
-                        break;
-                    }
-                    cut = sp;
-                }
-                lines.push_back(para.substr(0, cut));
-                para = para.substr(cut + 1);
-            }
-        }
-        if (nl == std::string_view::npos)
-            break;
-        pos = nl + 1;
-    }
-    return lines;
 }
 
 }

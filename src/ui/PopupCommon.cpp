@@ -1,0 +1,82 @@
+#include "ui/PopupCommon.h"
+
+#include "engine/Canvas.h"
+#include "engine/View.h"
+#include "ui/PopupLayer.h"
+#include "ui/PopupSounds.h"
+
+namespace chainly {
+
+PopupCommon::PopupCommon(std::string name)
+    : m_name(std::move(name))
+{
+}
+
+PopupCommon::~PopupCommon()
+{
+    if (m_scope)
+        m_scope->Close();
+    if (View* root = m_root.Get())
+        root->Destroy();
+}
+
+void PopupCommon::Mount(PopupLayer& layer, View& parent)
+{
+    m_layer = &layer;
+    auto* root = parent.Add<View>(m_name);
+    root->SetSize({ Canvas::WIDTH, Canvas::HEIGHT });
+    m_root = root->WeakRef();
+    m_scope = std::make_unique<Scope>(layer.GetStage());
+    m_state = State::Opening;
+    Register(layer.BackKeys());
+    OnOpen();
+    PlayPop();
+    layer.Animate(*this, true);
+}
+
+void PopupCommon::Opened()
+{
+    m_state = State::Open;
+    m_layer->Arrange();
+}
+
+void PopupCommon::Close(bool isSound)
+{
+    if (m_state == State::Opening)
+        m_animation.Complete();
+    if (m_state != State::Open)
+        return;
+    m_state = State::Closing;
+    if (isSound && m_layer->Sounds())
+        m_layer->Sounds()->PlayClick();
+    if (m_callback) {
+        auto callback = m_callback; // the callback may replace itself
+        callback();
+    }
+    m_layer->Animate(*this, false);
+}
+
+void PopupCommon::Finished()
+{
+    m_state = State::Closed;
+    // Only now: a closing popup still holds the back key, as it holds touches, until it has gone.
+    Unregister();
+    m_scope->Close();
+    if (View* root = m_root.Get())
+        root->Destroy();
+    m_layer->Gone(*this);
+}
+
+void PopupCommon::PlayPop()
+{
+    if (!m_audioClip.empty() && m_layer && m_layer->Sounds())
+        m_layer->Sounds()->PlayPop(m_audioClip);
+}
+
+void PopupCommon::OnBackKey()
+{
+    if (!IsAnimating())
+        BackManager::OnBackKey();
+}
+
+}

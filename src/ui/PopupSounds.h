@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace chainly {
+
+// The sounds popups make, played by whoever owns the game's sound effects.
+class PopupSounds {
+public:
+    virtual ~PopupSounds() = default;
+    // A popup's own appear clip.
+    virtual void PlayPop(std::string_view clip) = 0;
+    // The button click of a popup closing with sound.
+    virtual void PlayClick() = 0;
+};
+
+}
