@@ -77,6 +77,16 @@ void BgmManager::ApplyVolume()
         Audio::Get().SetMusicVolume(m_volume);
 }
 
+void BgmManager::ClipLoaded(const SoundClip* clip)
+{
+    if (!clip || clip != m_playing || clip->id < 0 || !Audio::IsInstalled())
+        return;
+    Audio::Get().PlayMusic(clip->id);
+    ApplyVolume();
+    if (m_paused)
+        Audio::Get().PauseMusic();
+}
+
 void BgmManager::Update(double deltaSeconds)
 {
     const bool on = m_settings->IsBgmOn();

@@ -28,6 +28,9 @@ public:
     void PauseBgm();
     void ResumeBgm();
 
+    // A clip loaded after the music asked for it (rendered in the background) starts playing now.
+    void ClipLoaded(const SoundClip* clip);
+
     void Update(double deltaSeconds);
     // Silences the music and forgets every clip (their owner is going away).
     void Reset();

@@ -61,13 +61,15 @@ double MusicScore::LengthSeconds(const Track& track)
     return 60.0 / track.bpm * track.beatsPerBar * static_cast<double>(track.bars.size());
 }
 
-SoundSynth::Buffer MusicScore::Render(const Track& track, float peak)
+SoundSynth::Buffer MusicScore::Render(const Track& track, float peak, std::stop_token stop)
 {
     const double beat = 60.0 / track.bpm;
     const double bar = beat * track.beatsPerBar;
     auto out = SoundSynth::Silence(LengthSeconds(track));
 
     for (std::size_t b = 0; b < track.bars.size(); ++b) {
+        if (stop.stop_requested())
+            return out;
         const Bar& current = track.bars[b];
         const double start = bar * static_cast<double>(b);
         if (current.chord.empty())

@@ -2,6 +2,7 @@
 
 #include "app/SoundSynth.h"
 
+#include <stop_token>
 #include <vector>
 
 namespace chainly {
@@ -36,7 +37,8 @@ public:
     static const Track& Game();
 
     static double LengthSeconds(const Track& track);
-    static SoundSynth::Buffer Render(const Track& track, float peak = 0.8f);
+    // A stop request ends the render between bars; what it hands back then is unfinished.
+    static SoundSynth::Buffer Render(const Track& track, float peak = 0.8f, std::stop_token stop = {});
 };
 
 }

@@ -118,43 +118,55 @@ const std::vector<int>& SoundBank::LinkScale()
     return scale;
 }
 
+const std::vector<SoundBank::Recipe>& SoundBank::Recipes()
+{
+    static const std::vector<Recipe> recipes = [] {
+        std::vector<Recipe> all;
+        const auto& scale = LinkScale();
+        for (std::size_t i = 0; i < scale.size(); ++i) {
+            const int midi = scale[i];
+            all.push_back({ "Link-" + std::to_string(i), [midi](std::stop_token) { return LinkNote(midi); } });
+        }
+        all.push_back({ "Merge-Pop", [](std::stop_token) { return MergePop(); } });
+        all.push_back({ "Merge-Best", [](std::stop_token) { return MergeBest(); } });
+        all.push_back({ FxManager::CLICK_NAME, [](std::stop_token) { return Click(); } });
+        all.push_back({ "Free-Coin", [](std::stop_token) { return TwoNoteChime(93, 100, 0.7, 0.5f); } });
+        all.push_back({ "Out-Coin", [](std::stop_token) { return TwoNoteChime(100, 93, 0.6, 0.45f); } });
+        all.push_back({ "Coin-Dummy", [](std::stop_token) { return SingleChime(96, 0.25, 0.35f); } });
+        all.push_back({ "Selecting", [](std::stop_token) { return Selecting(); } });
+        all.push_back({ "No-Place", [](std::stop_token) { return NoPlace(); } });
+        all.push_back({ "Boot-Jingle", [](std::stop_token) { return Jingle(); } });
+        // The loops last: they take the longest, and a game can start without its music.
+        all.push_back({ "Bgm-Main", [](std::stop_token stop) { return MusicScore::Render(MusicScore::Main(), 0.8f, stop); } });
+        all.push_back({ "Bgm-Game", [](std::stop_token stop) { return MusicScore::Render(MusicScore::Game(), 0.8f, stop); } });
+        return all;
+    }();
+    return recipes;
+}
+
 std::vector<SoundBank::Rendered> SoundBank::RenderAll()
 {
     std::vector<Rendered> all;
-    const auto& scale = LinkScale();
-    for (std::size_t i = 0; i < scale.size(); ++i)
-        all.push_back({ "Link-" + std::to_string(i), LinkNote(scale[i]) });
-    all.push_back({ "Merge-Pop", MergePop() });
-    all.push_back({ "Merge-Best", MergeBest() });
-    all.push_back({ FxManager::CLICK_NAME, Click() });
-    all.push_back({ "Free-Coin", TwoNoteChime(93, 100, 0.7, 0.5f) });
-    all.push_back({ "Out-Coin", TwoNoteChime(100, 93, 0.6, 0.45f) });
-    all.push_back({ "Coin-Dummy", SingleChime(96, 0.25, 0.35f) });
-    all.push_back({ "Selecting", Selecting() });
-    all.push_back({ "No-Place", NoPlace() });
-    all.push_back({ "Boot-Jingle", Jingle() });
-    all.push_back({ "Bgm-Main", MusicScore::Render(MusicScore::Main()) });
-    all.push_back({ "Bgm-Game", MusicScore::Render(MusicScore::Game()) });
+    for (const auto& recipe : Recipes())
+        all.push_back({ recipe.name, recipe.render({}) });
     return all;
 }
 
-void SoundBank::Load(FxManager& fx, BgmManager& bgm)
+SoundBank::SoundBank() = default;
+SoundBank::~SoundBank() = default;
+
+void SoundBank::StartLoading(FxManager& fx, BgmManager& bgm)
 {
+    m_renderer.reset(); // before the clips its results would fill
     m_clips.clear();
-    int unloaded = 0;
-    for (auto& r : RenderAll()) {
-        SoundClip clip { r.name, -1, SoundSynth::Seconds(r.pcm) };
-        if (Audio::IsInstalled()) {
-            if (auto id = Audio::Get().LoadClip(SoundSynth::EncodeWav(r.pcm)))
-                clip.id = *id;
-        }
+    m_unloaded = 0;
+    std::vector<SoundRenderer::Job> jobs;
+    for (const auto& recipe : Recipes()) {
         // Clips stay known by name without a backend handle: the click's tap still needs them.
-        if (clip.id < 0)
-            ++unloaded;
-        m_clips.push_back(std::move(clip));
+        m_clips.push_back({ recipe.name, -1, 0.0 });
+        jobs.push_back(recipe.render);
     }
-    if (unloaded > 0)
-        Log::Warning("Sounds not loaded by the audio backend: " + std::to_string(unloaded));
+    m_renderer = std::make_unique<SoundRenderer>(std::move(jobs), RENDER_WORKERS);
 
     fx.linkBlockSound.clear();
     for (std::size_t i = 0; i < LinkScale().size(); ++i)
@@ -169,6 +181,46 @@ void SoundBank::Load(FxManager& fx, BgmManager& bgm)
     fx.noPlace = Find("No-Place");
     bgm.m_bgm1 = Find("Bgm-Main");
     bgm.m_bgm2 = Find("Bgm-Game");
+}
+
+bool SoundBank::IsLoaded() const { return !m_renderer; }
+
+void SoundBank::LoadReady(BgmManager& bgm)
+{
+    if (m_renderer)
+        LoadFinished(m_renderer->TakeReady(), bgm);
+}
+
+void SoundBank::FinishLoading(BgmManager& bgm)
+{
+    if (m_renderer)
+        LoadFinished(m_renderer->TakeAll(), bgm);
+}
+
+void SoundBank::Load(FxManager& fx, BgmManager& bgm)
+{
+    StartLoading(fx, bgm);
+    FinishLoading(bgm);
+}
+
+void SoundBank::LoadFinished(std::vector<SoundRenderer::Finished> finished, BgmManager& bgm)
+{
+    for (auto& done : finished) {
+        SoundClip& clip = m_clips[done.index];
+        clip.seconds = done.seconds;
+        if (Audio::IsInstalled()) {
+            if (auto id = Audio::Get().LoadClip(done.wav))
+                clip.id = *id;
+        }
+        if (clip.id < 0)
+            ++m_unloaded;
+        bgm.ClipLoaded(&clip);
+    }
+    if (!m_renderer->AllTaken())
+        return;
+    m_renderer.reset();
+    if (m_unloaded > 0)
+        Log::Warning("Sounds not loaded by the audio backend: " + std::to_string(m_unloaded));
 }
 
 const SoundClip* SoundBank::Find(const std::string& name) const

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/SoundClip.h"
+#include "app/SoundRenderer.h"
 #include "app/SoundSynth.h"
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,17 @@ public:
         std::string name;
         SoundSynth::Buffer pcm;
     };
+    struct Recipe {
+        std::string name;
+        std::function<SoundSynth::Buffer(std::stop_token)> render;
+    };
+    // Rendering runs beside the first frames; two workers finish both music loops about together.
+    static constexpr int RENDER_WORKERS { 2 };
+
+    SoundBank();
+    ~SoundBank();
+    SoundBank(const SoundBank&) = delete;
+    SoundBank& operator=(const SoundBank&) = delete;
 
     // The link scale: a major pentatonic from G4 over two and a half octaves, so the notes
     // climb as a chain grows and any three of them sound well together.
@@ -28,8 +42,19 @@ public:
     // Every clip, in a fixed order: the link notes first, then the effects, the jingle and
     // the two music loops. Deterministic: the same samples on every run.
     static std::vector<Rendered> RenderAll();
+    // How each clip of RenderAll is made, in its order.
+    static const std::vector<Recipe>& Recipes();
 
-    // Renders, loads into Audio and fills FxManager's and BgmManager's clip fields.
+    // Fills FxManager's and BgmManager's clip fields at once with clips not yet loaded, and
+    // starts rendering them off this thread. Until a clip is loaded, effects asked of it play
+    // nothing (a click still taps) and music asked of it starts when it is loaded.
+    void StartLoading(FxManager& fx, BgmManager& bgm);
+    // Loads into Audio the clips rendered since the last call; never waits. Once a frame.
+    void LoadReady(BgmManager& bgm);
+    bool IsLoaded() const;
+    // Waits for the rest of the clips and loads them.
+    void FinishLoading(BgmManager& bgm);
+    // Renders and loads everything before it returns.
     void Load(FxManager& fx, BgmManager& bgm);
 
     const SoundClip* Find(const std::string& name) const;
@@ -38,7 +63,11 @@ public:
     const std::deque<SoundClip>& clips() const { return m_clips; }
 
 private:
+    void LoadFinished(std::vector<SoundRenderer::Finished> finished, BgmManager& bgm);
+
     std::deque<SoundClip> m_clips; // a deque keeps the addresses the managers hold
+    std::unique_ptr<SoundRenderer> m_renderer;
+    int m_unloaded { 0 };
 };
 
 }

@@ -22,11 +22,13 @@ SoundSystem::~SoundSystem()
     bgm.SetSettings(nullptr);
 }
 
+void SoundSystem::WaitUntilLoaded() { m_bank.FinishLoading(BgmManager::Instance()); }
+
 void SoundSystem::Start(Stage& stage, const SoundSettings& settings)
 {
     auto& fx = FxManager::Instance();
     auto& bgm = BgmManager::Instance();
-    m_bank.Load(fx, bgm);
+    m_bank.StartLoading(fx, bgm);
     fx.SetSettings(&settings);
     bgm.SetSettings(&settings);
     // Nothing else in the game asks for music, so the calm loop starts with the sound; with
@@ -35,7 +37,9 @@ void SoundSystem::Start(Stage& stage, const SoundSettings& settings)
 
     m_hook.Cancel();
     FrameClock& clock = stage.Clock();
-    m_hook = stage.AddFrameHook(FramePhase::AfterClock, [&clock] {
+    m_hook = stage.AddFrameHook(FramePhase::AfterClock, [this, &clock] {
+        if (!m_bank.IsLoaded())
+            m_bank.LoadReady(BgmManager::Instance());
         const double dt = clock.RealDeltaTime();
         FxManager::Instance().Update(dt);
         BgmManager::Instance().Update(dt);

@@ -3,6 +3,7 @@
 #include "data/CustomStore.h"
 #include "data/GameClock.h"
 #include "data/NumberText.h"
+#include "data/StoreJson.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -76,9 +77,10 @@ nlohmann::json GameData::GetJson(const CustomStore& store, std::string_view key,
     std::string text = store.GetString(key, def);
     if (text.empty())
         return nullptr;
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    // A board nested too deep to print again reads as no board, so a fresh one is made.
+    nlohmann::json value = StoreJson::ParseBounded<nlohmann::json>(text);
     if (value.is_discarded()) {
-        Log::Error("Stored " + std::string(key) + " is not JSON; read as its default");
+        Log::Error("Stored " + std::string(key) + " is not JSON or nests too deep; read as its default");
         return def.empty() ? nlohmann::json() : nlohmann::json::parse(def);
     }
     return value;

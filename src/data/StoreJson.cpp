@@ -1,5 +1,9 @@
 #include "data/StoreJson.h"
 
+#include "platform/Log.h"
+
+#include <set>
+
 #include <cstdint>
 
 namespace chainly {
@@ -117,15 +121,30 @@ std::string StoreJson::Print(const StoreEntries& entries)
 
 std::optional<StoreEntries> StoreJson::Parse(std::string_view text)
 {
-    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+    // Values past MAX_DEPTH are not built; the keys that held them are dropped afterwards.
+    std::string key;
+    std::set<std::string> tooDeep;
+    auto bound = [&](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json& parsed) {
+        using Event = nlohmann::ordered_json::parse_event_t;
+        if (event == Event::key && depth == 1)
+            key = parsed.get<std::string>();
+        if ((event == Event::array_start || event == Event::object_start) && depth > MAX_DEPTH) {
+            tooDeep.insert(key);
+            return false;
+        }
+        return true;
+    };
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text.begin(), text.end(), bound, false);
     if (!doc.is_object())
         return std::nullopt;
     StoreEntries entries;
-    for (auto& [key, value] : doc.items()) {
-        if (value.is_string())
-            entries[key] = value.get<std::string>();
+    for (auto& [name, value] : doc.items()) {
+        if (tooDeep.contains(name))
+            Log::Error("Stored " + name + " nests too deep to read; dropped");
+        else if (value.is_string())
+            entries[name] = value.get<std::string>();
         else
-            entries[key] = value.dump();
+            entries[name] = value.dump();
     }
     return entries;
 }

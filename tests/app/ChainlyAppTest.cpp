@@ -2,6 +2,7 @@
 
 #include "data/CustomStore.h"
 #include "data/GameData.h"
+#include "data/NrbfCodec.h"
 #include "data/PlayerDataBoot.h"
 #include "engine/Button.h"
 #include "engine/HeadlessDriver.h"
@@ -122,6 +123,33 @@ TEST_F(ChainlyAppWithRecord, QuittingAndStartingAgainRestoresTheGame)
     EXPECT_EQ(BoardSave::Print(app.Puzzle()->BoardFromBlocks()), board);
     EXPECT_EQ(app.Puzzle()->currentScore, score);
     EXPECT_EQ(driver.TextOf("TextScore"), Static::ShowDoubleInShortScore(score));
+}
+
+TEST_F(ChainlyAppWithRecord, ADeeplyNestedSavedBoardStartsAFreshGame)
+{
+    {
+        Stage stage;
+        HeadlessDriver driver(stage);
+        ChainlyApp app(stage, {});
+        app.Start();
+        driver.Seconds(1.0);
+    }
+    for (CustomStore* store : { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() })
+        store->Unload();
+    const std::size_t depth = 200000;
+    files.files["CustomPuzzlePrefs.save"] = NrbfCodec::EncodeSaveData(
+        R"({"PuzzleData":")" + std::string(depth, '[') + std::string(depth, ']') + R"("})");
+
+    Stage stage;
+    HeadlessDriver driver(stage);
+    ChainlyApp app(stage, {});
+    app.Start();
+    driver.Seconds(1.0);
+    ASSERT_TRUE(app.UsesPlayerRecord());
+    EXPECT_EQ(app.Puzzle()->Blocks().size(), 40u);
+    EXPECT_EQ(app.Puzzle()->currentScore, 0.0);
+    EXPECT_FALSE(driver.IsShown("ObjcGameOver"));
+    EXPECT_TRUE(log.Contains("PuzzleData"));
 }
 
 TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesShowsGameOverAndANewGameKey)

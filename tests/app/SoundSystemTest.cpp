@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace chainly {
 
 // The game's wiring: settings from the player record, timers on the stage's frames.
@@ -23,6 +26,7 @@ protected:
         for (auto* store : { &prefs, &numberPrefs, &puzzlePrefs })
             store->Init();
         sound.Start(stage, settings);
+        sound.WaitUntilLoaded();
     }
 
     void Frames(int count)
@@ -98,9 +102,27 @@ TEST_F(SoundSystemTest, MusicOffInTheRecordKeepsTheStartSilent)
     SoundSystem restarted;
     const int starts = audio.musicStarts;
     restarted.Start(stage, settings);
+    restarted.WaitUntilLoaded();
     Frames(30);
     EXPECT_EQ(audio.musicStarts, starts);
     EXPECT_FLOAT_EQ(audio.musicVolume, 0.0f);
+}
+
+TEST_F(SoundSystemTest, ClipsRenderedInTheBackgroundLoadOnLaterFrames)
+{
+    SoundSystem fresh;
+    fresh.Start(stage, settings);
+    auto& bgm = BgmManager::Instance();
+    ASSERT_NE(bgm.m_bgm1, nullptr);
+    // Each frame loads what has finished; the frame itself never waits for the synthesizer.
+    for (int i = 0; i < 20000 && bgm.m_bgm2->id < 0; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(audio.musicClip, bgm.m_bgm1->id) << "the music asked for at the start plays once it is loaded";
+    EXPECT_GT(bgm.m_bgm1->seconds, 0.0);
+    for (const SoundClip& clip : fresh.bank().clips())
+        EXPECT_GE(clip.id, 0) << clip.name;
 }
 
 TEST_F(SoundSystemTest, StoppingLeavesTheManagersHoldingNothing)

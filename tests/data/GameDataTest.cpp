@@ -300,3 +300,38 @@ TEST_F(GameDataTest, AllSettersKeepTheirValuesAcrossARestart)
 }
 
 }
+
+namespace chainly {
+
+namespace {
+
+    // A saved board nested far deeper than any board: as a stored text, and as a raw JSON value.
+    std::string DeepBoard(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+    struct DeepCase {
+        const char* name;
+        std::string storeText;
+    };
+
+}
+
+class DeepStoredBoard : public ::testing::TestWithParam<DeepCase>, protected test::LocalSeams, protected test::LocalStores { };
+
+TEST_P(DeepStoredBoard, ReadsAsNoBoardWithALoggedErrorAndKeepsTheRestOfTheStore)
+{
+    files.files["CustomPuzzlePrefs.save"] = NrbfCodec::EncodeSaveData(GetParam().storeText);
+    prefs.SetInt("IsFirstGame", 0);
+    for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
+        store->Init();
+
+    EXPECT_TRUE(data.PuzzleData().is_null());
+    EXPECT_EQ(data.PrePuzzleData().dump(), "[1,2]");
+    EXPECT_TRUE(log.Contains("PuzzleData")) << "the damage is logged";
+}
+
+INSTANTIATE_TEST_SUITE_P(GameData, DeepStoredBoard,
+    ::testing::Values(DeepCase { "AsText", R"({"PuzzleData":")" + DeepBoard(200000) + R"(","PrePuzzleData":"[1,2]"})" },
+        DeepCase { "AsValue", R"({"PuzzleData":)" + DeepBoard(200000) + R"(,"PrePuzzleData":"[1,2]"})" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}

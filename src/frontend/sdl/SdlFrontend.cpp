@@ -231,87 +231,102 @@ void SdlFrontend::HandleEvent(const SDL_Event& e, Stage& stage, bool acceptInput
     }
 }
 
-int SdlFrontend::Run(Stage& stage, const std::function<bool()>& wantsQuit, ScriptPlayer* script)
+void SdlFrontend::BeginLoop(Stage& stage, std::function<bool()> wantsQuit, ScriptPlayer* script)
 {
+    m_stage = &stage;
+    m_wantsQuit = std::move(wantsQuit);
+    m_script = script;
     stage.onTextInputActive = [](bool active) {
         if (active)
             SDL_StartTextInput();
         else
             SDL_StopTextInput();
     };
+    m_lastCounter = SDL_GetPerformanceCounter();
+    m_framesSinceScript = 0;
+    m_forwardedFrames = 0;
+    m_status = 0;
+}
+
+bool SdlFrontend::RunFrame()
+{
+    Stage& stage = *m_stage;
+    ScriptPlayer* script = m_script;
     const bool fixedStep = m_options.Deterministic();
     const bool screenshot = !m_options.screenshotPath.empty();
-    Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    int framesSinceScript = 0;
-    long forwardedFrames = 0;
-    int status = 0;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+
+    bool scripting = script && !script->Finished() && !script->WantsQuit();
+    bool forwarding = fastForward && fastForward();
     bool quit = false;
-
-    while (!quit) {
-        bool scripting = script && !script->Finished() && !script->WantsQuit();
-        bool forwarding = fastForward && fastForward();
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            HandleEvent(event, stage, !forwarding && (!fixedStep || (script && !scripting && !screenshot)), quit);
-        if (quit)
-            break;
-        if (script) {
-            script->BeforeFrame(stage);
-            // A shot pictures the frame last drawn: nothing has run since, so drawing again shows the same.
-            auto shots = script->TakeShots();
-            if (!shots.empty()) {
-                SDL_Rect area = DrawFrame(stage);
-                for (const auto& path : shots) {
-                    if (!WriteScreenshot(path, area))
-                        status = 1;
-                }
-            }
-            if (script->WantsQuit())
-                break;
-            // Nobody can take over without a display: a finished script ends the run.
-            if (script->Finished() && !screenshot && m_headless) {
-                Log::Info("Script finished without quit; no display to go on with, stopping");
-                break;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event, stage, !forwarding && (!fixedStep || (script && !scripting && !screenshot)), quit);
+    if (quit)
+        return false;
+    if (script) {
+        script->BeforeFrame(stage);
+        // A shot pictures the frame last drawn: nothing has run since, so drawing again shows the same.
+        auto shots = script->TakeShots();
+        if (!shots.empty()) {
+            SDL_Rect area = DrawFrame(stage);
+            for (const auto& path : shots) {
+                if (!WriteScreenshot(path, area))
+                    m_status = 1;
             }
         }
-
-        Uint64 now = SDL_GetPerformanceCounter();
-        double step = fixedStep || forwarding ? FRAME_SECONDS : std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
-        last = now;
-        if (onStep)
-            onStep(step);
-        stage.Frame(step);
-        if (wantsQuit && wantsQuit())
-            break;
-
-        // Fast-forwarding draws one frame in four: the game runs at several times its speed on screen.
-        if (forwarding && (++forwardedFrames % FORWARD_DRAW_EVERY) != 0)
-            continue;
-        SDL_Rect area = DrawFrame(stage);
-        if (screenshot && (!script || script->Finished()) && !forwarding) {
-            ++framesSinceScript;
-            bool settled = framesSinceScript >= 2 && stage.Tweens().ActiveCount() == 0 && !stage.Touches().IsPressed();
-            if (settled || framesSinceScript >= MAX_SETTLE_FRAMES) {
-                if (!settled)
-                    Log::Warning("Screenshot taken before the scene settled");
-                if (!WriteScreenshot(m_options.screenshotPath, area))
-                    status = 1;
-                break;
-            }
-        }
-        SDL_RenderPresent(m_renderer);
-
-        // Without vsync, pace to 60 frames per second, except while a script fast-forwards.
-        bool noPacing = forwarding || (fixedStep && (scripting || screenshot));
-        if (!m_vsync && !noPacing) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            if (spent < FRAME_SECONDS)
-                SDL_Delay(static_cast<Uint32>((FRAME_SECONDS - spent) * 1000.0));
+        if (script->WantsQuit())
+            return false;
+        // Nobody can take over without a display: a finished script ends the run.
+        if (script->Finished() && !screenshot && m_headless) {
+            Log::Info("Script finished without quit; no display to go on with, stopping");
+            return false;
         }
     }
-    stage.onTextInputActive = nullptr;
-    return status;
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    double step = fixedStep || forwarding ? FRAME_SECONDS : std::clamp(static_cast<double>(now - m_lastCounter) / frequency, 0.0, 0.1);
+    m_lastCounter = now;
+    if (onStep)
+        onStep(step);
+    stage.Frame(step);
+    if (m_wantsQuit && m_wantsQuit())
+        return false;
+
+    // Fast-forwarding draws one frame in four: the game runs at several times its speed on screen.
+    if (forwarding && (++m_forwardedFrames % FORWARD_DRAW_EVERY) != 0)
+        return true;
+    SDL_Rect area = DrawFrame(stage);
+    if (screenshot && (!script || script->Finished()) && !forwarding) {
+        ++m_framesSinceScript;
+        bool settled = m_framesSinceScript >= 2 && stage.Tweens().ActiveCount() == 0 && !stage.Touches().IsPressed();
+        if (settled || m_framesSinceScript >= MAX_SETTLE_FRAMES) {
+            if (!settled)
+                Log::Warning("Screenshot taken before the scene settled");
+            if (!WriteScreenshot(m_options.screenshotPath, area))
+                m_status = 1;
+            return false;
+        }
+    }
+    SDL_RenderPresent(m_renderer);
+
+    // Without vsync, pace to 60 frames per second, except while a script fast-forwards.
+    bool noPacing = forwarding || (fixedStep && (scripting || screenshot));
+    if (!m_vsync && !noPacing) {
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < FRAME_SECONDS)
+            SDL_Delay(static_cast<Uint32>((FRAME_SECONDS - spent) * 1000.0));
+    }
+    return true;
+}
+
+void SdlFrontend::EndLoop()
+{
+    if (m_stage)
+        m_stage->onTextInputActive = nullptr;
+    m_stage = nullptr;
+    m_wantsQuit = nullptr;
+    m_script = nullptr;
 }
 
 }

@@ -46,9 +46,15 @@ public:
     // Clears and paints the stage into the renderer without presenting it; returns the canvas area.
     SDL_Rect DrawFrame(const Stage& stage);
 
-    // Runs until `wantsQuit` says so, the window is closed, the script quits, or the screenshot is
-    // written. Returns the process's exit status.
-    int Run(Stage& stage, const std::function<bool()>& wantsQuit, ScriptPlayer* script);
+    // The frame loop, one frame a call, so a desktop loop and a browser's main loop can both drive it:
+    // BeginLoop once, RunFrame until it answers false, then EndLoop.
+    void BeginLoop(Stage& stage, std::function<bool()> wantsQuit, ScriptPlayer* script);
+    // Events, the stage's frame, drawing and presenting. False once the run is over: `wantsQuit` says
+    // so, the window is closed, the script quits, or the screenshot is written.
+    bool RunFrame();
+    void EndLoop();
+    // The process's exit status: 1 when a screenshot could not be written.
+    int Status() const { return m_status; }
 
     // Called with each frame's step before the stage runs it (a fixed-step clock follows it).
     std::function<void(double)> onStep;
@@ -82,6 +88,15 @@ private:
     EventSystemDragModifier m_dragModifier;
     SDL_FingerID m_finger { -1 };
     bool m_fingerDown { false };
+
+    // The running loop.
+    Stage* m_stage { nullptr };
+    std::function<bool()> m_wantsQuit;
+    ScriptPlayer* m_script { nullptr };
+    Uint64 m_lastCounter { 0 };
+    int m_framesSinceScript { 0 };
+    long m_forwardedFrames { 0 };
+    int m_status { 0 };
 };
 
 }

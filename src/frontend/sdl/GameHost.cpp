@@ -1,0 +1,114 @@
+#include "frontend/sdl/GameHost.h"
+
+#include "app/ChainlyApp.h"
+#include "data/LumioSettings.h"
+#include "frontend/sdl/FontLibrary.h"
+#include "frontend/sdl/ScriptPlayer.h"
+#include "net/LmWWW.h"
+#include "net/NetworkFrame.h"
+#include "net/NetworkHelper.h"
+#include "platform/DesktopSettingsFile.h"
+
+#include <random>
+
+namespace chainly {
+
+std::uint64_t GameHost::ChooseSeed(const AppOptions& options)
+{
+    if (options.seedGiven)
+        return options.seed;
+    std::random_device device;
+    const std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    Log::Info("Random seed " + std::to_string(seed) + " (repeat the run with --seed)");
+    return seed;
+}
+
+GameHost::GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script)
+    : m_options(std::move(options))
+    , m_script(std::move(script))
+    , m_fixedClock(m_options.startUnixSeconds.value_or(m_systemClock.UnixSeconds()))
+    , m_clockSeam(m_options.app.fixedStep ? static_cast<Clock&>(m_fixedClock) : static_cast<Clock&>(m_systemClock))
+    , m_random(ChooseSeed(m_options.app))
+    , m_files(m_options.app.dataDir)
+    , m_frontend(m_options)
+    , m_http(CurlHttpSettings { m_options.serverCaFile })
+{
+    if (m_files.IsUsable()) {
+        m_files.SetCoalesceSync(true);
+        m_filesSeam.emplace(m_files);
+        m_preferences.emplace(m_files);
+        m_preferencesSeam.emplace(*m_preferences);
+    } else {
+        Log::Error("Data folder cannot be used: " + m_options.app.dataDir);
+    }
+    // Build secrets: config/chainly.settings (or $CHAINLY_SETTINGS), overridden by CHAINLY_<KEY>.
+    LumioSettings::Install(LumioSettings::FromValues(DesktopSettingsFile::Load(DesktopSettingsFile::DefaultPath(), { "rijndaelKey", "rijndaelIV" })));
+}
+
+bool GameHost::Open()
+{
+    if (!m_frontend.Open())
+        return false;
+    if (m_options.app.fixedStep)
+        m_frontend.onStep = [this](double seconds) { m_fixedClock.Advance(seconds); };
+
+    m_stage.SetTextMetrics(&m_frontend.Fonts());
+    m_capture.emplace(m_frontend.Renderer(), [this] { return m_frontend.DrawFrame(m_stage); });
+    m_captureSeam.emplace(*m_capture);
+    m_audio.Open();
+    m_haptics.Open();
+
+    // Scripted runs stay off the network unless a server is named, so their pictures do not depend on one.
+    m_reachability.SetOffline(m_options.offline || (m_options.Deterministic() && m_options.serverUrl.empty()));
+    if (!m_options.serverUrl.empty())
+        NetworkHelper::Instance().ServerUrl = m_options.serverUrl;
+    LmWWW::Instance().SetRealTime([this] { return m_stage.Clock().RealTime(); });
+    m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [] { NetworkFrame::Pump(); });
+
+    m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] { m_files.FlushPending(); });
+    // An opener that has exited is reaped within a frame instead of lingering until the next launch.
+    m_reapHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] {
+        if (!m_launcher.children().empty())
+            m_launcher.ReapFinished();
+    });
+
+    m_app = std::make_unique<ChainlyApp>(m_stage, m_options.app);
+    m_stage.onBackKey = [this] { m_app->OnBackKey(); };
+    m_app->Start();
+    if (m_options.app.autoplayMoves > 0) {
+        m_frontend.fastForward = [this] { return m_app->IsAutoplaying(); };
+        m_app->StartAutoplay(m_options.app.autoplayMoves);
+    }
+    m_frontend.BeginLoop(m_stage, [this] { return m_app->WantsQuit(); }, m_script.get());
+    m_running = true;
+    return true;
+}
+
+bool GameHost::Tick()
+{
+    if (!m_running)
+        return false;
+    if (m_frontend.RunFrame())
+        return true;
+    m_frontend.EndLoop();
+    m_running = false;
+    return false;
+}
+
+GameHost::~GameHost()
+{
+    if (m_running)
+        m_frontend.EndLoop();
+    if (m_app) {
+        m_stage.onBackKey = nullptr;
+        m_frontend.fastForward = nullptr;
+        m_app.reset();
+        LmWWW::Instance().DropAll();
+        LmWWW::Instance().SetRealTime(nullptr);
+        if (m_preferences)
+            m_preferences->Save();
+    }
+    m_files.FlushPending();
+}
+
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/CallHandle.h"
+#include "engine/Stage.h"
+#include "frontend/sdl/FrontendOptions.h"
+#include "frontend/sdl/SdlAudio.h"
+#include "frontend/sdl/SdlFrontend.h"
+#include "frontend/sdl/SdlHaptics.h"
+#include "frontend/sdl/ScriptPlayer.h"
+#include "frontend/sdl/SdlScreenCapture.h"
+#include "platform/Clock.h"
+#include "platform/CurlHttp.h"
+#include "platform/DesktopDevice.h"
+#include "platform/DesktopFileSystem.h"
+#include "platform/DesktopPreferences.h"
+#include "platform/Log.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/Random.h"
+#include "platform/Reachability.h"
+
+#include <memory>
+#include <optional>
+
+namespace chainly {
+
+class ChainlyApp;
+
+// The running game, built once from the options: the seams, the window, the stage and the app.
+// Tick runs exactly one frame (events, the stage's frame with its network and opener hooks,
+// drawing), so the desktop loop is `while (host.Tick()) {}` and a browser's main loop calls it
+// once per animation frame. The seams stay installed for the host's life.
+class GameHost {
+public:
+    GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script);
+    // Drops pending requests, saves the preferences and makes the stores' writes durable.
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Opens the window and the devices and starts the app; false (the reason logged) without a display.
+    bool Open();
+    // One frame; false once the run is over.
+    bool Tick();
+    // The process's exit status once Tick has answered false.
+    int ExitStatus() const { return m_frontend.Status(); }
+
+    Stage& GetStage() { return m_stage; }
+    ChainlyApp* App() const { return m_app.get(); }
+
+private:
+    static std::uint64_t ChooseSeed(const AppOptions& options);
+
+    FrontendOptions m_options;
+    std::unique_ptr<ScriptPlayer> m_script;
+
+    // Deterministic runs get a clock that moves 1/60 s per frame and nothing else.
+    StderrLog m_log;
+    ScopedSeam<Log> m_logSeam { m_log };
+    SystemClock m_systemClock;
+    ManualClock m_fixedClock;
+    ScopedSeam<Clock> m_clockSeam;
+    SeededRandom m_random;
+    ScopedSeam<Random> m_randomSeam { m_random };
+
+    // The data folder and the preference store in it. Writes are made durable once per frame.
+    DesktopFileSystem m_files;
+    std::optional<ScopedSeam<FileSystem>> m_filesSeam;
+    std::optional<DesktopPreferences> m_preferences;
+    std::optional<ScopedSeam<Preferences>> m_preferencesSeam;
+
+    SdlFrontend m_frontend;
+    Stage m_stage;
+    std::optional<SdlScreenCapture> m_capture;
+    std::optional<ScopedSeam<ScreenCapture>> m_captureSeam;
+
+    // Device, sound and haptics. Without a sound card or a rumble device the game runs on silently.
+    PosixProcessLauncher m_launcher;
+    ScopedSeam<ProcessLauncher> m_launcherSeam { m_launcher };
+    DesktopDevice m_device;
+    ScopedSeam<Device> m_deviceSeam { m_device };
+    SdlAudio m_audio;
+    ScopedSeam<Audio> m_audioSeam { m_audio };
+    SdlHaptics m_haptics;
+    ScopedSeam<Haptics> m_hapticsSeam { m_haptics };
+
+    // The game server, pumped once per frame; without an answer the game plays offline.
+    CurlHttp m_http;
+    ScopedSeam<Http> m_httpSeam { m_http };
+    DesktopReachability m_reachability;
+    ScopedSeam<Reachability> m_reachabilitySeam { m_reachability };
+
+    CallHandle m_networkHook;
+    CallHandle m_flushHook;
+    CallHandle m_reapHook;
+
+    std::unique_ptr<ChainlyApp> m_app;
+    bool m_running { false };
+};
+
+}

@@ -1,0 +1,80 @@
+#if CHAINLY_HAS_SDL
+
+#include "frontend/sdl/GameHost.h"
+
+#include "app/ChainlyApp.h"
+#include "data/CustomStore.h"
+#include "puzzle/PuzzleManager.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace chainly {
+
+namespace {
+
+    class GameHostTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            // No display and no sound card here; the host must run on both dummies.
+            ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        }
+        ~GameHostTest() override
+        {
+            // The app's stores are process-wide; leave them as a fresh start would find them.
+            for (CustomStore* store : { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() })
+                store->Unload();
+        }
+
+        FrontendOptions Options(std::vector<std::string> extra)
+        {
+            std::vector<std::string> args { "--seed", "1", "--data-dir", dir.String(), "--now", "1735000000" };
+            args.insert(args.end(), extra.begin(), extra.end());
+            ParsedOptions parsed = ParseOptions(args);
+            EXPECT_TRUE(parsed.Ok()) << parsed.error;
+            return parsed.options;
+        }
+
+        test::TempDir dir;
+    };
+
+}
+
+TEST_F(GameHostTest, EachTickRunsOneFrameUntilTheScreenshotIsWritten)
+{
+    const std::string shot = (dir.Path() / "shot.png").string();
+    GameHost host(Options({ "--screenshot", shot }), nullptr);
+    ASSERT_TRUE(host.Open());
+    ASSERT_NE(host.App(), nullptr);
+    EXPECT_EQ(host.App()->Puzzle()->Blocks().size(), 40u);
+
+    // The first frame never settles a screenshot, so it always asks for another.
+    EXPECT_TRUE(host.Tick());
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    int frames = 1;
+    while (frames < 2 * SdlFrontend::MAX_SETTLE_FRAMES && host.Tick())
+        ++frames;
+    EXPECT_LE(frames, SdlFrontend::MAX_SETTLE_FRAMES);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(host.ExitStatus(), 0);
+    EXPECT_FALSE(host.Tick()) << "a finished run stays finished";
+}
+
+TEST_F(GameHostTest, TheBackKeyEndsTheRunOnTheNextTick)
+{
+    GameHost host(Options({ "--screenshot", (dir.Path() / "unused.png").string() }), nullptr);
+    ASSERT_TRUE(host.Open());
+    ASSERT_TRUE(host.Tick());
+    host.App()->OnBackKey();
+    EXPECT_FALSE(host.Tick());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "unused.png"));
+}
+
+}
+
+#endif
