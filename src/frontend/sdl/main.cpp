@@ -92,13 +92,15 @@ int main(int argc, char** argv)
     SeededRandom random(seed);
     ScopedSeam<Random> randomSeam(random);
 
-    // The data folder and the preference store in it. Writes are made durable once per frame.
+    // The data folder and the preference store in it. Writes are made durable once per frame, by a
+    // worker thread, so a frame never waits for the disk.
     DesktopFileSystem files(options.app.dataDir);
     std::optional<ScopedSeam<FileSystem>> filesSeam;
     std::optional<DesktopPreferences> preferences;
     std::optional<ScopedSeam<Preferences>> preferencesSeam;
     if (files.IsUsable()) {
         files.SetCoalesceSync(true);
+        files.SetFlushOnWorker(true);
         filesSeam.emplace(files);
         preferences.emplace(files);
         preferencesSeam.emplace(*preferences);
@@ -166,6 +168,6 @@ int main(int argc, char** argv)
     LmWWW::Instance().SetRealTime(nullptr);
     if (preferences)
         preferences->Save();
-    files.FlushPending();
+    files.FlushAndWait();
     return status;
 }
