@@ -85,6 +85,9 @@ namespace {
 
 namespace {
 
+    // About two moves' writes.
+    constexpr int SPARE_FILES { 32 };
+
     std::string WithoutTrailingSlashes(std::string folder)
     {
         while (folder.size() > 1 && folder.back() == '/')
@@ -182,7 +185,15 @@ bool DesktopFileSystem::WriteFileAtomic(std::string_view name, std::string_view 
     std::string target = PathOf(clean);
     std::string temp = target + ".tmp.XXXXXX";
 
-    int fd = Fault(WriteStep::Create, clean) ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
+    int fd = -1;
+    if (Fault(WriteStep::Create, clean)) {
+    } else if (m_coalesce && !m_spares.empty()) {
+        temp = std::move(m_spares.back().path);
+        fd = m_spares.back().fd;
+        m_spares.pop_back();
+    } else {
+        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    }
     if (fd < 0) {
         Log::Error("File write failed (create) for " + clean + ": " + ErrnoText());
         return false;
@@ -232,7 +243,7 @@ bool DesktopFileSystem::WriteFileAtomic(std::string_view name, std::string_view 
             file.hold = temp;
             file.holdPass = file.inFlightPass;
         } else {
-            ::unlink(temp.c_str());
+            Discard(temp);
         }
     }
     if (file.pendingFd >= 0)
@@ -314,7 +325,7 @@ void DesktopFileSystem::DropCurrent(Tracked& file)
     if (file.pendingFd >= 0)
         ::close(file.pendingFd);
     if (!file.hold.empty())
-        ::unlink(file.hold.c_str());
+        Discard(file.hold);
     file.pendingFd = -1;
     file.inFlightPass = 0;
     file.suspect = false;
@@ -334,10 +345,9 @@ void DesktopFileSystem::FlushPending()
             return; // this frame's writes go with the next pass
         Collect(*done);
     }
+    RemoveObsoletePrevious();
     if (std::optional<DurableFlusher::Pass> pass = NextPass())
         m_flusher.Start(std::move(*pass));
-    else
-        RemoveObsoletePrevious();
 }
 
 void DesktopFileSystem::FlushAndWait()
@@ -345,9 +355,17 @@ void DesktopFileSystem::FlushAndWait()
     if (std::optional<DurableFlusher::Outcome> done = m_flusher.Wait())
         Collect(*done);
     // A collected pass can leave a renamed "<name>.prev" for the folder sync of the next one.
-    while (std::optional<DurableFlusher::Pass> pass = NextPass())
+    DropSpares();
+    const bool onWorker = m_onWorker;
+    m_onWorker = false; // the rest runs here, and makes no spares
+    for (;;) {
+        RemoveObsoletePrevious();
+        std::optional<DurableFlusher::Pass> pass = NextPass();
+        if (!pass)
+            break;
         Collect(m_flusher.Run(std::move(*pass)));
-    RemoveObsoletePrevious();
+    }
+    m_onWorker = onWorker;
 }
 
 std::optional<DurableFlusher::Pass> DesktopFileSystem::NextPass()
@@ -361,8 +379,12 @@ std::optional<DurableFlusher::Pass> DesktopFileSystem::NextPass()
         file.inFlightPass = m_lastPass + 1;
     }
     pass.syncFolder = m_folderDirty;
-    if (pass.files.empty() && !pass.syncFolder)
+    if (pass.files.empty() && !pass.syncFolder && m_discard.empty())
         return std::nullopt;
+    pass.discard = std::move(m_discard);
+    m_discard.clear();
+    if (m_onWorker && m_coalesce)
+        pass.spares = std::max(0, SPARE_FILES - static_cast<int>(m_spares.size()));
     m_folderDirty = false;
     pass.id = ++m_lastPass;
     return pass;
@@ -372,6 +394,7 @@ void DesktopFileSystem::Collect(const DurableFlusher::Outcome& outcome)
 {
     m_stats.fileSyncs += outcome.fileSyncs;
     m_stats.folderSyncs += outcome.folderSyncs;
+    m_spares.insert(m_spares.end(), outcome.spares.begin(), outcome.spares.end());
     auto failed = [&](const std::string& name) {
         return std::find(outcome.failed.begin(), outcome.failed.end(), name) != outcome.failed.end();
     };
@@ -384,12 +407,19 @@ void DesktopFileSystem::Collect(const DurableFlusher::Outcome& outcome)
         }
         if (!file.hold.empty() && file.holdPass == outcome.id) {
             // The held version is on the disk now and newer than "<name>.prev": it takes its place.
+            // Exchanged rather than renamed over, so the frame does not free the old one.
             std::string prev = PathOf(PreviousName(name));
-            if (!failed(name) && ::rename(file.hold.c_str(), prev.c_str()) == 0) {
+            bool exchanged = false;
+            if (failed(name)) {
+                Discard(file.hold);
+            } else if ((exchanged = ::renameat2(AT_FDCWD, file.hold.c_str(), AT_FDCWD, prev.c_str(), RENAME_EXCHANGE) == 0)
+                || ::rename(file.hold.c_str(), prev.c_str()) == 0) {
                 file.prev = true;
                 m_folderDirty = true;
+                if (exchanged)
+                    Discard(file.hold);
             } else {
-                ::unlink(file.hold.c_str());
+                Discard(file.hold);
             }
             file.hold.clear();
             file.holdPass = 0;
@@ -407,10 +437,48 @@ void DesktopFileSystem::RemoveObsoletePrevious()
             ++it;
             continue;
         }
-        if (file.prev)
-            ::unlink(PathOf(PreviousName(it->first)).c_str());
+        if (file.prev) {
+            std::string prev = PathOf(PreviousName(it->first));
+            if (!m_onWorker || !MoveAside(prev, it->first))
+                ::unlink(prev.c_str());
+        }
         it = m_files.erase(it);
     }
+}
+
+void DesktopFileSystem::DropSpares()
+{
+    for (DurableFlusher::Spare& spare : m_spares) {
+        ::close(spare.fd);
+        ::unlink(spare.path.c_str());
+    }
+    m_spares.clear();
+}
+
+void DesktopFileSystem::Discard(std::string path)
+{
+    if (m_onWorker)
+        m_discard.push_back(std::move(path));
+    else
+        ::unlink(path.c_str());
+}
+
+bool DesktopFileSystem::MoveAside(const std::string& path, const std::string& cleanName)
+{
+    // A temporary's name, so a process killed before the pass removes it leaves nothing behind.
+    static constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string aside = PathOf(cleanName) + ".tmp.z";
+        for (unsigned n = m_asideCount++, i = 0; i < 5; ++i, n /= 36)
+            aside += DIGITS[n % 36];
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            Discard(std::move(aside));
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 void DesktopFileSystem::SyncFolder()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace chainly {
 
@@ -85,6 +86,9 @@ private:
     std::optional<DurableFlusher::Pass> NextPass();
     void Collect(const DurableFlusher::Outcome& outcome);
     void RemoveObsoletePrevious();
+    void Discard(std::string path);
+    void DropSpares();
+    bool MoveAside(const std::string& path, const std::string& cleanName);
 
     std::string m_folder;
     bool m_usable { false };
@@ -92,6 +96,11 @@ private:
     bool m_onWorker { false };
     bool m_folderDirty { false };
     std::map<std::string, Tracked> m_files;
+    // Versions nobody needs any more, for the next pass to remove.
+    std::vector<std::string> m_discard;
+    // Empty files the worker made, for writes to fill instead of creating one.
+    std::vector<DurableFlusher::Spare> m_spares;
+    unsigned m_asideCount { 0 };
     std::uint64_t m_lastPass { 0 };
     Stats m_stats;
     DurableFlusher m_flusher;

@@ -1,6 +1,7 @@
 #include "platform/DurableFlusher.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,6 +54,16 @@ DurableFlusher::Outcome DurableFlusher::Run(Pass pass) const
             ++outcome.folderSyncs;
             ::close(dir);
         }
+    }
+    for (const std::string& path : pass.discard)
+        ::unlink(path.c_str());
+    for (int i = 0; i < pass.spares; ++i) {
+        // Named as a temporary, so a killed process leaves nothing that outlives its next start.
+        std::string path = m_folder + "/spare.tmp.XXXXXX";
+        int fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0)
+            break;
+        outcome.spares.push_back({ std::move(path), fd });
     }
     return outcome;
 }

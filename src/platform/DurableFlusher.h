@@ -22,12 +22,22 @@ public:
         // Name and descriptor of each file to sync; the pass closes the descriptors.
         std::vector<std::pair<std::string, int>> files;
         bool syncFolder { false };
+        // Paths whose removal frees a file's space: left to the pass, as a frame could wait on
+        // the busy disk to free it.
+        std::vector<std::string> discard;
+        // Empty files to make for later writes: creating a file can wait on the disk too.
+        int spares { 0 };
+    };
+    struct Spare {
+        std::string path;
+        int fd { -1 };
     };
     struct Outcome {
         std::uint64_t id { 0 };
         std::vector<std::string> failed;
         long fileSyncs { 0 };
         long folderSyncs { 0 };
+        std::vector<Spare> spares;
     };
 
     explicit DurableFlusher(std::string folder);
