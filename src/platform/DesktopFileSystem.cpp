@@ -30,6 +30,9 @@
 // renamed over "<name>.prev" when the pass is collected. Only then is "<name>.prev" replaced, and
 // it is removed only when the file's current version itself was synced. So a power loss costs the
 // writes not yet covered by a finished pass: the last frame's, or a few under a slow disk.
+// Under a busy disk, freeing a synced file's space and creating a file can each stall for tens of
+// milliseconds, so on the worker the frame renames what it drops to a temporary name for the pass
+// to remove, and fills empty files the pass made ahead.
 
 namespace chainly {
 
@@ -186,13 +189,14 @@ bool DesktopFileSystem::WriteFileAtomic(std::string_view name, std::string_view 
     std::string temp = target + ".tmp.XXXXXX";
 
     int fd = -1;
-    if (Fault(WriteStep::Create, clean)) {
-    } else if (m_coalesce && !m_spares.empty()) {
-        temp = std::move(m_spares.back().path);
-        fd = m_spares.back().fd;
-        m_spares.pop_back();
-    } else {
-        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (!Fault(WriteStep::Create, clean)) {
+        if (m_spares.empty()) {
+            fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        } else {
+            temp = std::move(m_spares.back().path);
+            fd = m_spares.back().fd;
+            m_spares.pop_back();
+        }
     }
     if (fd < 0) {
         Log::Error("File write failed (create) for " + clean + ": " + ErrnoText());
