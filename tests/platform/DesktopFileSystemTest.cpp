@@ -277,6 +277,38 @@ TEST_F(DesktopFileSystemTest, FramesFlushTheSameOnTheWorkerOrInline)
     }
 }
 
+TEST_F(DesktopFileSystemTest, RemoveOrRenameDuringARunningPassLeavesNoStrayFiles)
+{
+    struct Case {
+        const char* label;
+        std::function<void(DesktopFileSystem&)> act;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        { "remove", [](DesktopFileSystem& f) { EXPECT_TRUE(f.Remove("CustomPrefs.save")); }, {} },
+        { "rename", [](DesktopFileSystem& f) { EXPECT_TRUE(f.Rename("CustomPrefs.save", "CustomPrefs.save.damaged")); },
+            { "CustomPrefs.save.damaged" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(folder);
+        DesktopFileSystem files(folder);
+        files.SetCoalesceSync(true);
+        files.SetFlushOnWorker(true);
+        ASSERT_TRUE(files.WriteFileAtomic("CustomPrefs.save", "v1"));
+        files.FlushAndWait();
+        ASSERT_TRUE(files.WriteFileAtomic("CustomPrefs.save", "v2"));
+        files.FlushPending();
+        ASSERT_TRUE(files.WriteFileAtomic("CustomPrefs.save", "v3")); // v2 is held for the running pass
+        c.act(files);
+        files.FlushAndWait();
+        EXPECT_EQ(Names(), c.names);
+        if (!c.names.empty()) {
+            EXPECT_EQ(files.ReadFile(c.names.front()), std::optional<std::string>("v3"));
+        }
+    }
+}
+
 namespace {
 
     // Version `v` of a store as the game writes it; the size changes with the version, so a file
