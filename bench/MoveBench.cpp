@@ -2,6 +2,7 @@
 // the board has settled (slides, merge step, refill, landing). Once with the record in memory,
 // once with the player record writing its three store files, and the bot's pace through the
 // touch router.
+#include "HeadlessMove.h"
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "engine/Stage.h"
@@ -30,7 +31,9 @@ namespace chainly {
 
 namespace {
 
-    constexpr double FRAME { 1.0 / 60.0 };
+    using bench::FRAME;
+    using bench::MoveBoard;
+    using Scene = bench::HeadlessMove;
 
     struct Folder {
         Folder()
@@ -45,40 +48,6 @@ namespace {
             std::filesystem::remove_all(path, ignored);
         }
         std::string path;
-    };
-
-    // A board with a three-block chain on the bottom row and no other move.
-    BoardPowers MoveBoard()
-    {
-        BoardPowers b {};
-        for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell)
-            b[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
-        b[0] = 1;
-        b[1] = 1;
-        b[2] = 2;
-        return b;
-    }
-
-    struct Scene {
-        explicit Scene(PuzzleRecord& record)
-            : puzzle(stage, record)
-        {
-            layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
-            puzzle.BindViews(layout.views, layout.blocks, layout.effects);
-        }
-        bool Settled()
-        {
-            if (puzzle.isMoving)
-                return false;
-            for (const Block* block : puzzle.Blocks()) {
-                if (stage.Tweens().IsTweening(*block))
-                    return false;
-            }
-            return true;
-        }
-        Stage stage;
-        PuzzleManager puzzle;
-        BoardLayout::Built layout;
     };
 
     // Restores the board (not timed), then plays the chain 0-1-2 and steps frames until it settles.
@@ -100,11 +69,7 @@ namespace {
             scene.stage.Frame(FRAME);
             state.ResumeTiming();
 
-            PuzzleManager& p = scene.puzzle;
-            p.PointDown(*p.BlockAt(0));
-            p.PointEnter(*p.BlockAt(1));
-            p.PointEnter(*p.BlockAt(2));
-            p.PointUp(*p.BlockAt(0));
+            scene.Play();
             do {
                 scene.stage.Frame(FRAME);
                 if (files)

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -17,10 +18,21 @@
 // process kill, and leaves the disk work to FlushPending.
 //
 // Power loss before that flush: the newest file may come back empty or cut short, since its data
-// was not on the disk yet. The first write of a file after a flush therefore keeps the version it
-// replaces (the last flushed one) as "<name>.prev", and the flush removes it. A loader that finds
-// the file damaged falls back to "<name>.prev" (see CustomStore), so a power loss costs at most
-// the writes of the last frame. Without coalescing every write is on the disk when it returns.
+// was not on the disk yet. The first write of a file after its version on the disk is known
+// durable therefore keeps that version (hard-linked before the swap, so no instant lacks it) as
+// "<name>.prev", and the flush removes it. A loader that finds the file damaged falls back to
+// "<name>.prev" (see CustomStore). Without coalescing every write is on the disk when it returns.
+//
+// Flush on the worker: a pass syncs the files handed over at the end of a frame while the next
+// frames write on. A write that replaces a version the pass is still syncing must not touch
+// "<name>.prev" (the pass may not finish before a power loss), but that version must not be lost
+// either, since once synced it is newer than "<name>.prev": it is kept under a temporary name and
+// renamed over "<name>.prev" when the pass is collected. Only then is "<name>.prev" replaced, and
+// it is removed only when the file's current version itself was synced. So a power loss costs the
+// writes not yet covered by a finished pass: the last frame's, or a few under a slow disk.
+// Under a busy disk, freeing a synced file's space and creating a file can each stall for tens of
+// milliseconds, so on the worker the frame renames what it drops to a temporary name for the pass
+// to remove, and fills empty files the pass made ahead.
 
 namespace chainly {
 
@@ -74,11 +86,24 @@ namespace {
 
 }
 
+namespace {
+
+    // About two moves' writes.
+    constexpr int SPARE_FILES { 32 };
+
+    std::string WithoutTrailingSlashes(std::string folder)
+    {
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        return folder;
+    }
+
+}
+
 DesktopFileSystem::DesktopFileSystem(std::string folder)
-    : m_folder(std::move(folder))
+    : m_folder(WithoutTrailingSlashes(std::move(folder)))
+    , m_flusher(m_folder)
 {
-    while (m_folder.size() > 1 && m_folder.back() == '/')
-        m_folder.pop_back();
     m_usable = MakeFolders(m_folder);
     if (!m_usable)
         Log::Error("Data folder cannot be created: " + m_folder);
@@ -103,7 +128,7 @@ void DesktopFileSystem::RemoveStaleTemporaries()
 
 DesktopFileSystem::~DesktopFileSystem()
 {
-    FlushPending();
+    FlushAndWait();
 }
 
 std::string DesktopFileSystem::DefaultFolder()
@@ -118,8 +143,15 @@ std::string DesktopFileSystem::DefaultFolder()
 void DesktopFileSystem::SetCoalesceSync(bool coalesce)
 {
     if (!coalesce)
-        FlushPending();
+        FlushAndWait();
     m_coalesce = coalesce;
+}
+
+void DesktopFileSystem::SetFlushOnWorker(bool onWorker)
+{
+    if (!onWorker)
+        FlushAndWait();
+    m_onWorker = onWorker;
 }
 
 std::optional<std::string> DesktopFileSystem::ReadFile(std::string_view name)
@@ -156,7 +188,16 @@ bool DesktopFileSystem::WriteFileAtomic(std::string_view name, std::string_view 
     std::string target = PathOf(clean);
     std::string temp = target + ".tmp.XXXXXX";
 
-    int fd = Fault(WriteStep::Create, clean) ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
+    int fd = -1;
+    if (!Fault(WriteStep::Create, clean)) {
+        if (m_spares.empty()) {
+            fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        } else {
+            temp = std::move(m_spares.back().path);
+            fd = m_spares.back().fd;
+            m_spares.pop_back();
+        }
+    }
     if (fd < 0) {
         Log::Error("File write failed (create) for " + clean + ": " + ErrnoText());
         return false;
@@ -177,29 +218,44 @@ bool DesktopFileSystem::WriteFileAtomic(std::string_view name, std::string_view 
         ++m_stats.replaces;
         ++m_stats.fileSyncs;
         ::close(fd);
-        DropPending(clean);
+        if (auto it = m_files.find(clean); it != m_files.end())
+            DropCurrent(it->second);
         SyncFolder();
         return true;
     }
 
-    // Coalesced: the descriptor stays open for the fsync at FlushPending.
+    // Coalesced: the descriptor stays open for the fsync of a later pass.
     if (Fault(WriteStep::Rename, clean))
         return fail("rename");
-    bool exchanged = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
-    if (exchanged) {
-        // `temp` now names the version just replaced.
+    Tracked& file = m_files[clean];
+    if (file.Durable()) {
+        // The version on the disk is what a power loss falls back on until the new one is synced.
         std::string prev = PathOf(PreviousName(clean));
-        if (m_pending.count(clean) == 0 && m_previous.count(clean) == 0 && ::rename(temp.c_str(), prev.c_str()) == 0)
-            m_previous.insert(clean);
-        else
-            ::unlink(temp.c_str());
-    } else if (::rename(temp.c_str(), target.c_str()) != 0) {
+        file.prev = ::link(target.c_str(), prev.c_str()) == 0;
+        if (!file.prev && errno == EEXIST && ::unlink(prev.c_str()) == 0)
+            file.prev = ::link(target.c_str(), prev.c_str()) == 0;
+    }
+    bool exchanged = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+    if (!exchanged && ::rename(temp.c_str(), target.c_str()) != 0) {
         // No file to exchange with, or a file system without exchange: a plain replace.
         return fail("rename");
     }
+    if (exchanged) {
+        // `temp` now names the version just replaced.
+        bool syncing = file.pendingFd < 0 && file.inFlightPass != 0;
+        if (syncing && file.hold.empty()) {
+            file.hold = temp;
+            file.holdPass = file.inFlightPass;
+        } else {
+            Discard(temp);
+        }
+    }
+    if (file.pendingFd >= 0)
+        ::close(file.pendingFd);
+    file.pendingFd = fd;
+    file.inFlightPass = 0;
+    file.suspect = false;
     ++m_stats.replaces;
-    DropPending(clean);
-    m_pending[clean] = fd;
     m_folderDirty = true;
     return true;
 }
@@ -229,7 +285,8 @@ bool DesktopFileSystem::Remove(std::string_view name)
     std::string clean = CleanName(name);
     if (clean.empty())
         return false;
-    DropPending(clean);
+    if (auto it = m_files.find(clean); it != m_files.end())
+        DropCurrent(it->second);
     if (::unlink(PathOf(clean).c_str()) != 0)
         return errno == ENOENT;
     if (m_coalesce)
@@ -246,11 +303,19 @@ bool DesktopFileSystem::Rename(std::string_view from, std::string_view to)
         return false;
     if (::rename(PathOf(a).c_str(), PathOf(b).c_str()) != 0)
         return false;
-    DropPending(b);
-    if (auto it = m_pending.find(a); it != m_pending.end()) {
-        m_pending[b] = it->second;
-        m_pending.erase(it);
+    // The version now named `b` is as durable as it was under `a`.
+    Tracked moved;
+    if (auto it = m_files.find(a); it != m_files.end()) {
+        std::swap(moved.pendingFd, it->second.pendingFd);
+        std::swap(moved.inFlightPass, it->second.inFlightPass);
+        std::swap(moved.suspect, it->second.suspect);
+        DropCurrent(it->second);
     }
+    Tracked& target = m_files[b];
+    DropCurrent(target);
+    target.pendingFd = moved.pendingFd;
+    target.inFlightPass = moved.inFlightPass;
+    target.suspect = moved.suspect;
     if (m_coalesce)
         m_folderDirty = true;
     else
@@ -258,21 +323,166 @@ bool DesktopFileSystem::Rename(std::string_view from, std::string_view to)
     return true;
 }
 
+void DesktopFileSystem::DropCurrent(Tracked& file)
+{
+    // A pass still syncing the dropped version closes its own descriptor.
+    if (file.pendingFd >= 0)
+        ::close(file.pendingFd);
+    if (!file.hold.empty())
+        Discard(file.hold);
+    file.pendingFd = -1;
+    file.inFlightPass = 0;
+    file.suspect = false;
+    file.hold.clear();
+    file.holdPass = 0;
+}
+
 void DesktopFileSystem::FlushPending()
 {
-    for (auto& [name, fd] : m_pending) {
-        if (SyncFd(fd) != 0)
-            Log::Error("File sync failed for " + name + ": " + ErrnoText());
-        ++m_stats.fileSyncs;
-        ::close(fd);
+    if (!m_onWorker) {
+        FlushAndWait();
+        return;
     }
-    m_pending.clear();
-    if (m_folderDirty)
-        SyncFolder();
-    // The new versions are on the disk; the versions kept for a power loss are not needed.
-    for (const std::string& name : m_previous)
-        ::unlink(PathOf(PreviousName(name)).c_str());
-    m_previous.clear();
+    if (m_flusher.Busy()) {
+        std::optional<DurableFlusher::Outcome> done = m_flusher.TakeFinished();
+        if (!done)
+            return; // this frame's writes go with the next pass
+        Collect(*done);
+    }
+    RemoveObsoletePrevious();
+    if (std::optional<DurableFlusher::Pass> pass = NextPass())
+        m_flusher.Start(std::move(*pass));
+}
+
+void DesktopFileSystem::FlushAndWait()
+{
+    if (std::optional<DurableFlusher::Outcome> done = m_flusher.Wait())
+        Collect(*done);
+    // A collected pass can leave a renamed "<name>.prev" for the folder sync of the next one.
+    DropSpares();
+    const bool onWorker = m_onWorker;
+    m_onWorker = false; // the rest runs here, and makes no spares
+    for (;;) {
+        RemoveObsoletePrevious();
+        std::optional<DurableFlusher::Pass> pass = NextPass();
+        if (!pass)
+            break;
+        Collect(m_flusher.Run(std::move(*pass)));
+    }
+    m_onWorker = onWorker;
+}
+
+std::optional<DurableFlusher::Pass> DesktopFileSystem::NextPass()
+{
+    DurableFlusher::Pass pass;
+    for (auto& [name, file] : m_files) {
+        if (file.pendingFd < 0)
+            continue;
+        pass.files.emplace_back(name, file.pendingFd);
+        file.pendingFd = -1;
+        file.inFlightPass = m_lastPass + 1;
+    }
+    pass.syncFolder = m_folderDirty;
+    if (pass.files.empty() && !pass.syncFolder && m_discard.empty())
+        return std::nullopt;
+    pass.discard = std::move(m_discard);
+    m_discard.clear();
+    if (m_onWorker && m_coalesce)
+        pass.spares = std::max(0, SPARE_FILES - static_cast<int>(m_spares.size()));
+    m_folderDirty = false;
+    pass.id = ++m_lastPass;
+    return pass;
+}
+
+void DesktopFileSystem::Collect(const DurableFlusher::Outcome& outcome)
+{
+    m_stats.fileSyncs += outcome.fileSyncs;
+    m_stats.folderSyncs += outcome.folderSyncs;
+    m_spares.insert(m_spares.end(), outcome.spares.begin(), outcome.spares.end());
+    auto failed = [&](const std::string& name) {
+        return std::find(outcome.failed.begin(), outcome.failed.end(), name) != outcome.failed.end();
+    };
+    for (const std::string& name : outcome.failed)
+        Log::Error("File sync failed for " + name);
+    for (auto& [name, file] : m_files) {
+        if (file.inFlightPass == outcome.id) {
+            file.inFlightPass = 0;
+            file.suspect = failed(name);
+        }
+        if (!file.hold.empty() && file.holdPass == outcome.id) {
+            // The held version is on the disk now and newer than "<name>.prev": it takes its place.
+            // Exchanged rather than renamed over, so the frame does not free the old one.
+            std::string prev = PathOf(PreviousName(name));
+            bool exchanged = false;
+            if (failed(name)) {
+                Discard(file.hold);
+            } else if ((exchanged = ::renameat2(AT_FDCWD, file.hold.c_str(), AT_FDCWD, prev.c_str(), RENAME_EXCHANGE) == 0)
+                || ::rename(file.hold.c_str(), prev.c_str()) == 0) {
+                file.prev = true;
+                m_folderDirty = true;
+                if (exchanged)
+                    Discard(file.hold);
+            } else {
+                Discard(file.hold);
+            }
+            file.hold.clear();
+            file.holdPass = 0;
+        }
+    }
+    RemoveObsoletePrevious();
+}
+
+void DesktopFileSystem::RemoveObsoletePrevious()
+{
+    // The current versions are on the disk; the versions kept for a power loss are not needed.
+    for (auto it = m_files.begin(); it != m_files.end();) {
+        Tracked& file = it->second;
+        if (!file.Durable() || !file.hold.empty()) {
+            ++it;
+            continue;
+        }
+        if (file.prev) {
+            std::string prev = PathOf(PreviousName(it->first));
+            if (!m_onWorker || !MoveAside(prev, it->first))
+                ::unlink(prev.c_str());
+        }
+        it = m_files.erase(it);
+    }
+}
+
+void DesktopFileSystem::DropSpares()
+{
+    for (DurableFlusher::Spare& spare : m_spares) {
+        ::close(spare.fd);
+        ::unlink(spare.path.c_str());
+    }
+    m_spares.clear();
+}
+
+void DesktopFileSystem::Discard(std::string path)
+{
+    if (m_onWorker)
+        m_discard.push_back(std::move(path));
+    else
+        ::unlink(path.c_str());
+}
+
+bool DesktopFileSystem::MoveAside(const std::string& path, const std::string& cleanName)
+{
+    // A temporary's name, so a process killed before the pass removes it leaves nothing behind.
+    static constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string aside = PathOf(cleanName) + ".tmp.z";
+        for (unsigned n = m_asideCount++, i = 0; i < 5; ++i, n /= 36)
+            aside += DIGITS[n % 36];
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            Discard(std::move(aside));
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 void DesktopFileSystem::SyncFolder()
@@ -284,14 +494,6 @@ void DesktopFileSystem::SyncFolder()
     SyncFd(dir);
     ++m_stats.folderSyncs;
     ::close(dir);
-}
-
-void DesktopFileSystem::DropPending(const std::string& cleanName)
-{
-    if (auto it = m_pending.find(cleanName); it != m_pending.end()) {
-        ::close(it->second);
-        m_pending.erase(it);
-    }
 }
 
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/DurableFlusher.h"
 #include "platform/FileSystem.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace chainly {
 
@@ -17,7 +19,8 @@ namespace chainly {
 // fsyncs wait for FlushPending, which the frame loop calls once per frame: many writes of one
 // store in a frame cost one file fsync, plus one folder fsync for the whole frame. Until then
 // the last flushed version is kept as "<name>.prev" for a loader to fall back on after a power
-// loss; see the note in DesktopFileSystem.cpp.
+// loss; see the note in DesktopFileSystem.cpp. With the flush on the worker, FlushPending only
+// hands the frame's files to a thread that syncs them, and FlushAndWait waits for the disk.
 class DesktopFileSystem final : public FileSystem {
 public:
     // The folder is created (with its parents) when missing.
@@ -32,6 +35,11 @@ public:
     bool IsUsable() const { return m_usable; }
     void SetCoalesceSync(bool coalesce);
     bool CoalesceSync() const { return m_coalesce; }
+    // Coalesced fsyncs run on a thread of their own instead of in FlushPending.
+    void SetFlushOnWorker(bool onWorker);
+    bool FlushOnWorker() const { return m_onWorker; }
+    // Every write so far is on the disk when it returns (the exit path).
+    void FlushAndWait();
 
     std::string DataFolder() const override { return m_folder; }
     std::optional<std::string> ReadFile(std::string_view name) override;
@@ -52,25 +60,50 @@ public:
         long fileSyncs { 0 };
         long folderSyncs { 0 };
     };
+    // Counts of passes the frame has collected: with the worker they trail its work.
     const Stats& stats() const { return m_stats; }
 
 private:
+    // What the disk holds of one file, as far as this process knows.
+    struct Tracked {
+        int pendingFd { -1 }; // the current version, written since the last hand-over
+        std::uint64_t inFlightPass { 0 }; // the running pass that syncs the current version
+        bool suspect { false }; // its sync failed, so it is not known to be on the disk
+        bool prev { false }; // "<name>.prev" holds the last durable version
+        // The version a running pass syncs that a newer write replaced since: once synced it
+        // is the newest durable version, so it becomes "<name>.prev".
+        std::string hold;
+        std::uint64_t holdPass { 0 };
+        bool Durable() const { return pendingFd < 0 && inFlightPass == 0 && !suspect; }
+    };
+
     std::string PathOf(const std::string& cleanName) const { return m_folder + "/" + cleanName; }
     static std::string PreviousName(const std::string& cleanName) { return cleanName + ".prev"; }
     bool Fault(WriteStep step, const std::string& name) const { return faultHook && faultHook(step, name); }
     void SyncFolder();
     void RemoveStaleTemporaries();
-    void DropPending(const std::string& cleanName);
+    void DropCurrent(Tracked& file);
+    std::optional<DurableFlusher::Pass> NextPass();
+    void Collect(const DurableFlusher::Outcome& outcome);
+    void RemoveObsoletePrevious();
+    void Discard(std::string path);
+    void DropSpares();
+    bool MoveAside(const std::string& path, const std::string& cleanName);
 
     std::string m_folder;
     bool m_usable { false };
     bool m_coalesce { false };
+    bool m_onWorker { false };
     bool m_folderDirty { false };
-    // Replaced files whose fsync waits for FlushPending: name -> open descriptor.
-    std::map<std::string, int> m_pending;
-    // Files whose last flushed version is kept as "<name>.prev" until the next flush.
-    std::set<std::string> m_previous;
+    std::map<std::string, Tracked> m_files;
+    // Versions nobody needs any more, for the next pass to remove.
+    std::vector<std::string> m_discard;
+    // Empty files the worker made, for writes to fill instead of creating one.
+    std::vector<DurableFlusher::Spare> m_spares;
+    unsigned m_asideCount { 0 };
+    std::uint64_t m_lastPass { 0 };
     Stats m_stats;
+    DurableFlusher m_flusher;
 };
 
 }

@@ -33,8 +33,8 @@ public:
     virtual bool Remove(std::string_view name) = 0;
     // Moves a file to another name in the folder, replacing what was there.
     virtual bool Rename(std::string_view from, std::string_view to) = 0;
-    // Makes every replace since the last call durable. The frame loop calls it once per frame
-    // and at exit.
+    // Makes every replace since the last call durable, or starts to: an implementation may sync
+    // on a thread of its own (see DesktopFileSystem). The frame loop calls it once per frame.
     virtual void FlushPending() = 0;
 
     // The name without its leading '/', or empty when the name is not a plain file name.

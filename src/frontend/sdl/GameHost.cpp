@@ -33,8 +33,10 @@ GameHost::GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script
     , m_frontend(m_options)
     , m_http(CurlHttpSettings { m_options.serverCaFile })
 {
+    // Writes are made durable once per frame, by a worker thread, so a frame never waits for the disk.
     if (m_files.IsUsable()) {
         m_files.SetCoalesceSync(true);
+        m_files.SetFlushOnWorker(true);
         m_filesSeam.emplace(m_files);
         m_preferences.emplace(m_files);
         m_preferencesSeam.emplace(*m_preferences);
@@ -108,7 +110,7 @@ GameHost::~GameHost()
         if (m_preferences)
             m_preferences->Save();
     }
-    m_files.FlushPending();
+    m_files.FlushAndWait();
 }
 
 }
