@@ -7,6 +7,7 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "net/NetworkHelper.h"
+#include "online/UserDataSync.h"
 #include "platform/Clock.h"
 #include "platform/DesktopFileSystem.h"
 #include "platform/Log.h"
@@ -100,8 +101,9 @@ namespace {
             for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
                 store->Init();
             NetworkHelper network;
-            GameData data(customPrefs, numberPrefs, puzzlePrefs, network);
-            GameDataPuzzleRecord record(data);
+            GameData data(customPrefs, numberPrefs, puzzlePrefs);
+            UserDataSync sync(data, network);
+            GameDataPuzzleRecord record(data, sync);
             bench::HeadlessMove scene(record);
             const nlohmann::json board = nlohmann::json::parse(BoardSave::Print(bench::MoveBoard()));
             files.FlushAndWait();
