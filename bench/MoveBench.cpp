@@ -18,6 +18,8 @@
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
+#include "rewards/MissionCounter.h"
+#include "rewards/Wallet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +62,9 @@ namespace {
 
     struct Scene {
         explicit Scene(PuzzleRecord& record)
-            : puzzle(stage, record)
+            : wallet(record)
+            , missions(record)
+            , puzzle(stage, record, boardRandom, wallet, missions)
         {
             layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
             puzzle.BindViews(layout.views, layout.blocks, layout.effects);
@@ -75,6 +79,9 @@ namespace {
             }
             return true;
         }
+        SeededRandom boardRandom { 1 };
+        Wallet wallet;
+        MissionCounter missions;
         Stage stage;
         PuzzleManager puzzle;
         BoardLayout::Built layout;

@@ -25,9 +25,9 @@ TEST_F(PuzzleManagerNewGame, InitBlocksFillsTheBoardAndTheGameValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.currentPower);
         puzzle->InitBlocks(c.currentPower, c.startPower, false);
-        ASSERT_EQ(puzzle->saveData.size(), 40u);
+        ASSERT_EQ(puzzle->saveData().size(), 40u);
         for (std::size_t i = 0; i < 40; ++i) {
-            int p = puzzle->saveData[i];
+            int p = puzzle->saveData()[i];
             EXPECT_GE(p, c.lowest);
             EXPECT_LE(p, c.highest);
             EXPECT_EQ(puzzle->Blocks()[i]->power, p);
