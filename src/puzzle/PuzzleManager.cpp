@@ -40,14 +40,6 @@ namespace {
     constexpr float SCALE_SECONDS { 0.2f };
     constexpr double SAVE_DELAY_REAL { 0.4 };
 
-    nlohmann::json ToJson(const BoardPowers& powers)
-    {
-        nlohmann::json array = nlohmann::json::array();
-        for (int p : powers)
-            array.push_back(p);
-        return array;
-    }
-
     std::size_t At(int cell) { return static_cast<std::size_t>(cell); }
 
     double Pow2(int power) { return std::ldexp(1.0, power); }
@@ -129,17 +121,15 @@ void PuzzleManager::InitBlocks(int currentPower, int getNextStartPower, bool isG
         pop.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS)).Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
         pop.SetTarget(block).OnComplete([this] { isMoving = false; });
     }
-    m_chain.Clear();
     nextStartPower = getNextStartPower;
     bestPower = currentPower;
     m_record.SetNextStartPower(nextStartPower);
     m_record.SetCurrentBestPower(currentPower);
     m_record.SetCurrentScore(currentPower >= 9 ? Pow2(currentPower) : 0.0);
     currentScore = m_record.CurrentScore();
-    m_record.SetPuzzleData(ToJson(m_board.Powers()));
-    m_record.SetPrePuzzleData(ToJson(m_board.Powers()));
-    m_record.SetPreNextStartPower(nextStartPower);
-    m_record.SetPreCurrentScore(0.0);
+    m_record.SetPuzzleData(BoardSave::ToJson(m_board.Powers()));
+    // The undo snapshot of a new game: this board, a score of 0.
+    UndoSnapshot::Write(m_record, m_board.Powers(), 0.0, nextStartPower);
     m_hud.ShowScore(currentScore);
     ApplyPriceRules();
     RefreshMainBestNumber();
@@ -220,16 +210,13 @@ void PuzzleManager::SetCoinCount()
 
 void PuzzleManager::SavePuzzleData()
 {
-    m_record.SetPuzzleData(ToJson(m_board.Powers()));
+    m_record.SetPuzzleData(BoardSave::ToJson(m_board.Powers()));
     m_record.SetUserDataEndBlockLateUpdate();
 }
 
 void PuzzleManager::TakeUndoSnapshot()
 {
-    UndoSnapshot snapshot = UndoSnapshot::Take(m_board.Powers(), m_record.CurrentScore(), nextStartPower);
-    m_record.SetPrePuzzleData(nlohmann::json::parse(snapshot.prePuzzleData));
-    m_record.SetPreCurrentScore(snapshot.preCurrentScore);
-    m_record.SetPreNextStartPower(snapshot.preNextStartPower);
+    UndoSnapshot::Write(m_record, m_board.Powers(), m_record.CurrentScore(), nextStartPower);
 }
 
 // ---- Link gesture ---------------------------------------------------------------------------
@@ -618,7 +605,6 @@ void PuzzleManager::DoubleBlockRaiseToBest()
 {
     if (selectedNumbers.empty())
         return;
-    SetCoinCount();
     TakeUndoSnapshot();
     Block* block = selectedNumbers.back();
     EndChain();
@@ -642,7 +628,6 @@ void PuzzleManager::DoubleBlockDoubleTheBest()
 {
     if (selectedNumbers.empty())
         return;
-    SetCoinCount();
     bestPower = std::min(bestPower + 1, MAX_POWER);
     TakeUndoSnapshot();
     Block* block = selectedNumbers.back();
@@ -673,7 +658,6 @@ void PuzzleManager::DoubleBlockDoubleTheBest()
 
 void PuzzleManager::DoubleBlockClose()
 {
-    SetCoinCount();
     startGameTime = Static::NowTime();
     EndChain();
 }
@@ -753,7 +737,6 @@ void PuzzleManager::RecoverBoard()
 
 void PuzzleManager::ContinueBlocks()
 {
-    SetCoinCount();
     isMoving = true;
     ContinuePlan plan = ContinueRenewal::Plan(m_board.Powers(), bestPower, nextStartPower, m_random);
     m_board.Reset(plan.powers);

@@ -263,6 +263,20 @@ TEST_F(Merge, RisenSpawnRangeDropsTheLowBlocksWhenNoPopupIsShown)
     EXPECT_FALSE(layout.views.objcExplosion->IsVisible());
 }
 
+TEST_F(Merge, EveryListenerHearsTheSettledMoveOnce)
+{
+    std::vector<std::string> heard;
+    std::vector<ScopedConnection> connections;
+    connections.emplace_back(puzzle->moveResolved.Connect([&] { heard.push_back("review"); }));
+    connections.emplace_back(puzzle->moveResolved.Connect([&] { heard.push_back("coin break"); }));
+    connections.emplace_back(puzzle->seasonReported.Connect([&](int result) { heard.push_back("season " + std::to_string(result)); }));
+    connections.emplace_back(missions.missionsChanged.Connect([&] { heard.push_back("missions"); }));
+    Restore(With({ { 0, 1 }, { 1, 1 } }));
+    Play({ 0, 1 });
+    EXPECT_EQ(heard, (std::vector<std::string> { "season 10000", "missions", "review", "coin break" }));
+    EXPECT_EQ(puzzle->MovesDone(), 1);
+}
+
 TEST_F(Merge, NoMoveLeftOpensTheOutOfMoveFlow)
 {
     int outOfMove = 0;

@@ -116,6 +116,17 @@ TEST_F(PuzzleManagerNewGame, PriceLabelsGroupThousands)
     EXPECT_EQ(Text(layout.views.textVideoReward), "+225");
 }
 
+TEST_F(PuzzleManagerNewGame, CoinCountersFollowTheWalletWithoutARefresh)
+{
+    record.SetCoinCount(1200);
+    puzzle->SetInitData();
+    EXPECT_EQ(Text(layout.views.textCoinCount), "1,200");
+    wallet.Credit(34, CoinReason::Video);
+    EXPECT_EQ(Text(layout.views.textCoinCount), "1,234");
+    ASSERT_TRUE(wallet.Spend(234, CoinReason::Item));
+    EXPECT_EQ(Text(layout.views.textCoinCount), "1,000");
+}
+
 using BlockDisplay = BoardFixture;
 
 TEST_F(BlockDisplay, PowerAtTheCapShowsTheUnlimitedMark)
