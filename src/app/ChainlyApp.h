@@ -43,7 +43,6 @@ public:
 
     PuzzleManager* Puzzle() const { return m_puzzle.get(); }
     PuzzleBot* Bot() const { return m_bot.get(); }
-    Wallet* GetWallet() const { return m_wallet.get(); }
     const BoardLayout::Built& Layout() const { return m_layout; }
     // Whether the board state lives in the player record (true) or in memory for this run only.
     bool UsesPlayerRecord() const { return m_usesPlayerRecord; }
