@@ -5,7 +5,10 @@
 #include "puzzle/Block.h"
 #include "puzzle/BoardLayout.h"
 #include "puzzle/BoardSave.h"
+#include "platform/Random.h"
 #include "puzzle/PuzzleManager.h"
+#include "rewards/MissionCounter.h"
+#include "rewards/Wallet.h"
 
 namespace chainly::bench {
 
@@ -25,7 +28,9 @@ inline BoardPowers MoveBoard()
 
 struct HeadlessMove {
     explicit HeadlessMove(PuzzleRecord& record)
-        : puzzle(stage, record)
+        : wallet(record)
+        , missions(record)
+        , puzzle(stage, record, boardRandom, wallet, missions)
     {
         layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
         puzzle.BindViews(layout.views, layout.blocks, layout.effects);
@@ -49,6 +54,9 @@ struct HeadlessMove {
         p.PointEnter(*p.BlockAt(2));
         p.PointUp(*p.BlockAt(0));
     }
+    SeededRandom boardRandom { 1 };
+    Wallet wallet;
+    MissionCounter missions;
     Stage stage;
     PuzzleManager puzzle;
     BoardLayout::Built layout;

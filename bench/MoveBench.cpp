@@ -20,6 +20,8 @@
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
+#include "rewards/MissionCounter.h"
+#include "rewards/Wallet.h"
 
 #include <benchmark/benchmark.h>
 

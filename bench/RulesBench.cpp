@@ -69,7 +69,6 @@ BENCHMARK(BM_ChainFinderTypicalBoard)->Arg(2000)->Arg(20000)->Arg(200000);
 static void BM_BotMove(benchmark::State& state)
 {
     SeededRandom random(5);
-    ScopedSeam<Random> seam(random);
     BoardPowers board = TypicalBoard(5);
     for (auto _ : state) {
         auto found = ChainFinder::FindLongest(board);
@@ -77,7 +76,7 @@ static void BM_BotMove(benchmark::State& state)
             board = TypicalBoard(random.Range(0, 1 << 30));
             continue;
         }
-        auto move = MergePlanner::ApplyMove(board, found->cells, 0);
+        auto move = MergePlanner::ApplyMove(board, found->cells, 0, random);
         board = move->board;
         benchmark::DoNotOptimize(board);
     }

@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/Random.h"
 #include "puzzle/Block.h"
 #include "puzzle/BlockPalette.h"
 #include "app/FxPuzzleFeedback.h"
@@ -20,6 +21,8 @@
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
 #include "puzzle/Static.h"
+#include "rewards/MissionCounter.h"
+#include "rewards/Wallet.h"
 
 namespace chainly {
 
@@ -33,6 +36,7 @@ ChainlyApp::~ChainlyApp()
 {
     if (m_bot)
         m_bot->Stop();
+    m_connections.clear();
 }
 
 void ChainlyApp::StartPlayerRecord()
@@ -69,11 +73,19 @@ void ChainlyApp::Start()
     StartPlayerRecord();
     StartSound();
 
-    m_puzzle = std::make_unique<PuzzleManager>(m_stage, *m_record);
+    m_wallet = std::make_unique<Wallet>(*m_record);
+    m_missions = std::make_unique<MissionCounter>(*m_record);
+    // A given seed seeds the board exactly as it seeded the one stream before; without one the
+    // board's seed comes from the general stream.
+    std::uint64_t boardSeed = m_options.seed;
+    if (!m_options.seedGiven && Random::IsInstalled())
+        boardSeed = static_cast<std::uint64_t>(Random::Get().Range(0, 1 << 30)) << 30 | static_cast<std::uint64_t>(Random::Get().Range(0, 1 << 30));
+    m_boardRandom = std::make_unique<SeededRandom>(boardSeed);
+    m_puzzle = std::make_unique<PuzzleManager>(m_stage, *m_record, *m_boardRandom, *m_wallet, *m_missions);
     m_layout = BoardLayout::Build(m_stage.Root(), m_stage.Tweens(), m_puzzle->blockColor);
     m_puzzle->BindViews(m_layout.views, m_layout.blocks, m_layout.effects);
     m_puzzle->SetFeedback(m_feedback.get());
-    m_puzzle->onShowPopupOutOfMove = [this] { ShowGameOver(); };
+    m_connections.emplace_back(m_puzzle->outOfMove.Connect([this] { ShowGameOver(); }));
     m_layout.buttonNewGame->SetOnClick([this] { NewGame(); });
     m_layout.buttonGameOverNewGame->SetOnClick([this] { NewGame(); });
     m_bot = std::make_unique<PuzzleBot>(m_stage, *m_puzzle);

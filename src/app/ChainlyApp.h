@@ -1,19 +1,24 @@
 #pragma once
 
 #include "app/AppOptions.h"
+#include "engine/Signal.h"
 #include "puzzle/BoardLayout.h"
 
 #include <memory>
+#include <vector>
 
 namespace chainly {
 
 class GameDataSoundSettings;
+class MissionCounter;
 class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
 class PuzzleRecord;
+class SeededRandom;
 class SoundSystem;
 class Stage;
+class Wallet;
 
 // The game's content on a stage: brings the player's data and the sounds up, builds the game
 // panel, restores the saved game and answers the back key.
@@ -52,12 +57,17 @@ private:
     bool m_wantsQuit { false };
     bool m_usesPlayerRecord { false };
     std::unique_ptr<PuzzleRecord> m_record;
+    std::unique_ptr<Wallet> m_wallet;
+    std::unique_ptr<MissionCounter> m_missions;
+    // The board's own random stream, seeded from the game seed.
+    std::unique_ptr<SeededRandom> m_boardRandom;
     std::unique_ptr<GameDataSoundSettings> m_soundSettings;
     std::unique_ptr<SoundSystem> m_sound;
     std::unique_ptr<PuzzleFeedback> m_feedback;
     std::unique_ptr<PuzzleManager> m_puzzle;
     std::unique_ptr<PuzzleBot> m_bot;
     BoardLayout::Built m_layout;
+    std::vector<ScopedConnection> m_connections;
 };
 
 }

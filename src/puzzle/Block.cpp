@@ -6,7 +6,7 @@
 #include "puzzle/BlockPalette.h"
 #include "puzzle/BlockTile.h"
 #include "puzzle/GuideLine.h"
-#include "puzzle/PuzzleRecord.h"
+#include "data/PuzzleRecord.h"
 #include "puzzle/RoundedFrame.h"
 #include "puzzle/Static.h"
 

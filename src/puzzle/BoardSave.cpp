@@ -61,4 +61,12 @@ std::optional<BoardPowers> BoardSave::Parse(std::string_view text)
     return result.powers;
 }
 
+nlohmann::json BoardSave::ToJson(const BoardPowers& powers)
+{
+    nlohmann::json array = nlohmann::json::array();
+    for (int p : powers)
+        array.push_back(p);
+    return array;
+}
+
 }

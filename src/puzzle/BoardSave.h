@@ -2,6 +2,8 @@
 
 #include "puzzle/BoardGeometry.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@ public:
 
     // "[p0,p1,...,p39]" with no spaces.
     static std::string Print(const BoardPowers& powers);
+    // The same array as a JSON value, for the record.
+    static nlohmann::json ToJson(const BoardPowers& powers);
 
     // Entries must be whole numbers of at least 1; one at or above maxPower is held as maxPower,
     // as a block of that power would be. Never throws.

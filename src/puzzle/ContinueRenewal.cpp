@@ -13,15 +13,15 @@ namespace {
 
     std::size_t At(int cell) { return static_cast<std::size_t>(cell); }
 
-    int Pick(const std::vector<int>& cells)
+    int Pick(Random& random, const std::vector<int>& cells)
     {
-        int k = Random::Get().Range(0, static_cast<int>(cells.size()));
+        int k = random.Range(0, static_cast<int>(cells.size()));
         return cells[At(std::clamp(k, 0, static_cast<int>(cells.size()) - 1))];
     }
 
 }
 
-ContinuePlan ContinueRenewal::Plan(const BoardPowers& board, int bestPower, int nextStartPower)
+ContinuePlan ContinueRenewal::Plan(const BoardPowers& board, int bestPower, int nextStartPower, Random& random)
 {
     ContinuePlan plan;
     plan.powers = board;
@@ -32,7 +32,7 @@ ContinuePlan ContinueRenewal::Plan(const BoardPowers& board, int bestPower, int 
             isKept[At(cell)] = true;
         } else {
             plan.renewed.push_back(cell);
-            plan.powers[At(cell)] = SpawnRules::Draw(nextStartPower);
+            plan.powers[At(cell)] = SpawnRules::Draw(random, nextStartPower);
         }
     }
 
@@ -61,7 +61,7 @@ ContinuePlan ContinueRenewal::Plan(const BoardPowers& board, int bestPower, int 
         Log::Error("Continue found no cell to share a power with");
         return plan;
     }
-    plan.forcedCell = Pick(candidates);
+    plan.forcedCell = Pick(random, candidates);
     for (int neighbour : BoardGeometry::Neighbours(plan.forcedCell)) {
         if (isKept[At(neighbour)])
             continue;

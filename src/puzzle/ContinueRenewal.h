@@ -6,6 +6,8 @@
 
 namespace chainly {
 
+class Random;
+
 // ContinueBlocks as data: the blocks of the game's best power stay, every other cell gets a fresh
 // power, and when the fresh board has no move one renewed cell shares its power with its neighbours.
 struct ContinuePlan {
@@ -24,7 +26,7 @@ public:
     // renewed neighbour and only those neighbours change, so no kept block changes and a move is
     // always left (on a board with no move the kept blocks never touch each other, and then every
     // cell has a renewed neighbour).
-    static ContinuePlan Plan(const BoardPowers& board, int bestPower, int nextStartPower);
+    static ContinuePlan Plan(const BoardPowers& board, int bestPower, int nextStartPower, Random& random);
 };
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "puzzle/PuzzleRecord.h"
+#include "data/PuzzleRecord.h"
 
 namespace chainly {
 

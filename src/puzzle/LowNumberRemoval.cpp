@@ -8,7 +8,7 @@
 namespace chainly {
 
 RemovalPlan LowNumberRemoval::Plan(const BoardPowers& board, const std::vector<int>& pendingStack,
-    int previousStartPower, int nextStartPower, int bestPower)
+    int previousStartPower, int nextStartPower, int bestPower, Random& random)
 {
     RemovalPlan plan;
     RefillRequest& refill = plan.refill;
@@ -26,7 +26,7 @@ RemovalPlan LowNumberRemoval::Plan(const BoardPowers& board, const std::vector<i
             refill.emptied[at] = true;
             refill.listTopBlock[static_cast<std::size_t>(BoardGeometry::ColumnOf(cell))].push_back(cell);
             if (refill.isRemove)
-                refill.powers[at] = SpawnRules::Draw(nextStartPower);
+                refill.powers[at] = SpawnRules::Draw(random, nextStartPower);
             refill.stackBlock.push_back(cell);
             plan.removed.push_back(cell);
         }

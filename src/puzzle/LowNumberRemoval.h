@@ -7,6 +7,8 @@
 
 namespace chainly {
 
+class Random;
+
 // After the high-block popup closes: blocks that fell below the spawn range (power < s + 1) leave the
 // board and come back from the top. When the range rose (s0 < s) they get new powers from the new
 // range at once (in index order) and keep them through the refill; otherwise the refill numbers them.
@@ -24,7 +26,7 @@ class LowNumberRemoval {
 public:
     // pendingStack: blocks already on stackBlock, left where they are.
     static RemovalPlan Plan(const BoardPowers& board, const std::vector<int>& pendingStack, int previousStartPower,
-        int nextStartPower, int bestPower);
+        int nextStartPower, int bestPower, Random& random);
 };
 
 }

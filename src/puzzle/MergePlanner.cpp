@@ -30,7 +30,7 @@ bool MergePlanner::IsLegalChain(const BoardPowers& board, std::span<const int> c
     return true;
 }
 
-std::optional<MergePlan> MergePlanner::PlanMerge(const BoardPowers& board, std::span<const int> chain, int nextStartPower)
+std::optional<MergePlan> MergePlanner::PlanMerge(const BoardPowers& board, std::span<const int> chain, int nextStartPower, Random& random)
 {
     if (!IsLegalChain(board, chain))
         return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<MergePlan> MergePlanner::PlanMerge(const BoardPowers& board, std::
     refill.nextStartPower = nextStartPower;
     for (std::size_t j = 0; j + 1 < chain.size(); ++j) {
         int cell = chain[j];
-        int power = SpawnRules::Draw(nextStartPower);
+        int power = SpawnRules::Draw(random, nextStartPower);
         plan.newPowers.push_back(power);
         refill.powers[At(cell)] = power;
         refill.emptied[At(cell)] = true;
@@ -58,12 +58,12 @@ std::optional<MergePlan> MergePlanner::PlanMerge(const BoardPowers& board, std::
     return plan;
 }
 
-std::optional<MoveResult> MergePlanner::ApplyMove(const BoardPowers& board, std::span<const int> chain, int nextStartPower)
+std::optional<MoveResult> MergePlanner::ApplyMove(const BoardPowers& board, std::span<const int> chain, int nextStartPower, Random& random)
 {
-    auto merge = PlanMerge(board, chain, nextStartPower);
+    auto merge = PlanMerge(board, chain, nextStartPower, random);
     if (!merge)
         return std::nullopt;
-    auto refill = RefillPlanner::Plan(merge->refill);
+    auto refill = RefillPlanner::Plan(merge->refill, random);
     if (!refill)
         return std::nullopt;
     MoveResult result;

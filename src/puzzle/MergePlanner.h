@@ -10,6 +10,8 @@
 
 namespace chainly {
 
+class Random;
+
 // The board side of a merge: every block but the last leaves its cell and draws its new power as it
 // slides out (in chain order), the last one takes the chain power, and the refill closes the gaps.
 struct MergePlan {
@@ -33,10 +35,10 @@ public:
     static bool IsLegalChain(const BoardPowers& board, std::span<const int> chain);
 
     // No plan for a chain that is not legal (fewer than two blocks included). Draws n − 1 spawn powers.
-    static std::optional<MergePlan> PlanMerge(const BoardPowers& board, std::span<const int> chain, int nextStartPower);
+    static std::optional<MergePlan> PlanMerge(const BoardPowers& board, std::span<const int> chain, int nextStartPower, Random& random);
 
     // Merge and refill in one go, for headless play and tests.
-    static std::optional<MoveResult> ApplyMove(const BoardPowers& board, std::span<const int> chain, int nextStartPower);
+    static std::optional<MoveResult> ApplyMove(const BoardPowers& board, std::span<const int> chain, int nextStartPower, Random& random);
 };
 
 }

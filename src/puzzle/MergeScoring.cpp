@@ -39,16 +39,6 @@ std::optional<int> MergeScoring::CheerImage(int chainLength)
     return level - 1;
 }
 
-std::array<int, MergeScoring::MISSION_COUNT> MergeScoring::MissionGain(int chainLength)
-{
-    std::array<int, MISSION_COUNT> gain {};
-    gain[0] = gain[1] = gain[2] = chainLength;
-    int level = ComboLevel(chainLength);
-    if (level >= 2)
-        gain[static_cast<std::size_t>(level + 1)] = 1;
-    return gain;
-}
-
 MergeScoring::AfterMerge MergeScoring::AfterMergeChoice(int endPower, int currentBestPower, int bestPower)
 {
     if (endPower > currentBestPower)

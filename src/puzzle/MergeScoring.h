@@ -9,7 +9,6 @@ namespace chainly {
 // the best-number covers.
 class MergeScoring {
 public:
-    static constexpr int MISSION_COUNT { 8 };
     static constexpr int COMBO_MIN_LENGTH { 6 };
     static constexpr int COMBO_MAX_LEVEL { 5 };
     static constexpr int COVER_MIN_BEST_POWER { 9 };
@@ -30,9 +29,6 @@ public:
     // The merged block shows "Combo x{0}" from six blocks on.
     static bool ShowsComboLabel(int chainLength) { return chainLength >= COMBO_MIN_LENGTH; }
 
-    // What a merge of n blocks adds to the eight daily-mission counters: n to entries 0..2, and 1 to
-    // entry L + 1 for a combo of level L ≥ 2.
-    static std::array<int, MISSION_COUNT> MissionGain(int chainLength);
 
     static bool IsNewBestScore(double bestScore, double currentScore) { return bestScore < currentScore; }
     static bool IsNewBestPower(int bestPower, int endPower) { return bestPower < endPower; }

@@ -2,7 +2,6 @@
 
 #include "engine/Sequence.h"
 #include "engine/Stage.h"
-#include "engine/TextView.h"
 #include "platform/Log.h"
 #include "puzzle/Block.h"
 #include "puzzle/BlockPalette.h"
@@ -17,12 +16,16 @@
 #include "puzzle/ItemPrices.h"
 #include "puzzle/LinkNotes.h"
 #include "puzzle/LowNumberRemoval.h"
+#include "puzzle/MergePlanner.h"
 #include "puzzle/MergeScoring.h"
 #include "puzzle/PuzzleFeedback.h"
-#include "puzzle/PuzzleRecord.h"
+#include "data/PuzzleRecord.h"
 #include "puzzle/RefillPlanner.h"
 #include "puzzle/SpawnRules.h"
 #include "puzzle/Static.h"
+#include "puzzle/UndoSnapshot.h"
+#include "rewards/MissionCounter.h"
+#include "rewards/Wallet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,39 +40,24 @@ namespace {
     constexpr float SCALE_SECONDS { 0.2f };
     constexpr double SAVE_DELAY_REAL { 0.4 };
 
-    nlohmann::json ToJson(const std::vector<int>& powers)
-    {
-        nlohmann::json array = nlohmann::json::array();
-        for (int p : powers)
-            array.push_back(p);
-        return array;
-    }
+    std::size_t At(int cell) { return static_cast<std::size_t>(cell); }
 
     double Pow2(int power) { return std::ldexp(1.0, power); }
 
-    void SetShown(View* view, bool shown)
-    {
-        if (view)
-            view->SetVisible(shown);
-    }
-
-    void SetText(TextView* view, const std::string& text)
-    {
-        if (view)
-            view->SetText(text);
-    }
-
 }
 
-PuzzleManager::PuzzleManager(Stage& stage, PuzzleRecord& record)
+PuzzleManager::PuzzleManager(Stage& stage, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions)
     : blockColor(BlockPalette::Default())
     , curve([](float t) { return ApplyEase(Ease::OutBounce, t); })
     , moveCurve([](float t) { return ApplyEase(Ease::InQuad, t); })
     , m_stage(stage)
     , m_record(record)
+    , m_random(boardRandom)
+    , m_wallet(wallet)
+    , m_missions(missions)
+    , m_hud(stage.Tweens())
 {
-    for (auto& column : listArray)
-        column.fill(true);
+    m_coinsShown = m_wallet.coinsChanged.Connect([this](int coins, int, CoinReason) { m_hud.ShowCoins(coins); });
 }
 
 PuzzleManager::~PuzzleManager() = default;
@@ -77,14 +65,19 @@ PuzzleManager::~PuzzleManager() = default;
 void PuzzleManager::BindViews(const PuzzleViews& views, std::vector<Block*> blocks, std::vector<BurstEffect*> effects)
 {
     m_views = views;
+    m_hud.Bind(views);
     m_blocks = std::move(blocks);
     m_effects = std::move(effects);
-    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+    BoardPowers powers {};
+    for (std::size_t i = 0; i < m_blocks.size() && i < powers.size(); ++i) {
         Block& block = *m_blocks[i];
         auto home = BoardGeometry::HomePosition(static_cast<int>(i), blockSize);
         block.SetPosition({ home.x, home.y });
         BindRelays(block, static_cast<int>(i), block.power);
+        m_board.PlaceView(static_cast<int>(i), &block);
+        powers[i] = block.power;
     }
+    m_board.Reset(powers);
     for (std::size_t i = 0; i < m_effects.size(); ++i) {
         auto home = BoardGeometry::HomePosition(static_cast<int>(i), blockSize);
         m_effects[i]->SetPosition({ home.x, home.y });
@@ -102,25 +95,6 @@ Color PuzzleManager::ColorOf(int power) const
     return BlockPalette::ColorOf(blockColor, power);
 }
 
-Block* PuzzleManager::BlockAt(int cell) const
-{
-    for (Block* block : m_blocks) {
-        if (block->index == cell)
-            return block;
-    }
-    return nullptr;
-}
-
-BoardPowers PuzzleManager::BoardFromBlocks() const
-{
-    BoardPowers powers {};
-    for (const Block* block : m_blocks) {
-        if (BoardGeometry::IsCell(block->index))
-            powers[static_cast<std::size_t>(block->index)] = block->power;
-    }
-    return powers;
-}
-
 Vec2 PuzzleManager::PointerPosition(Vec2 canvas) const
 {
     return m_views.parentBlocks ? m_views.parentBlocks->CanvasToLocal(canvas) : canvas;
@@ -130,19 +104,16 @@ Vec2 PuzzleManager::PointerPosition(Vec2 canvas) const
 
 void PuzzleManager::InitBlocks(int currentPower, int getNextStartPower, bool isGameOver)
 {
-    saveData.clear();
     isMoving = true;
-    for (auto& column : listArray)
-        column.fill(true);
+    m_board.Reset(SpawnRules::FreshBoard(m_random, getNextStartPower));
     TweenManager& tweens = m_stage.Tweens();
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
-        int p = SpawnRules::Draw(getNextStartPower);
-        saveData.push_back(p);
+        int p = m_board.PowerAt(static_cast<int>(i));
         Block& block = *m_blocks[i];
         block.StopAnimations();
         // A new game straight from the game-over display: the grey may still be fading in.
         block.SetOriginColor();
-        block.index = static_cast<int>(i);
+        m_board.PlaceView(static_cast<int>(i), &block);
         block.SetInitPos();
         block.SetNumber(p, blockColor, false, 0);
         block.SetBestCover(false);
@@ -150,19 +121,16 @@ void PuzzleManager::InitBlocks(int currentPower, int getNextStartPower, bool isG
         pop.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS)).Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
         pop.SetTarget(block).OnComplete([this] { isMoving = false; });
     }
-    linkTotalValue = 0;
-    firstPower = 1;
     nextStartPower = getNextStartPower;
     bestPower = currentPower;
     m_record.SetNextStartPower(nextStartPower);
     m_record.SetCurrentBestPower(currentPower);
     m_record.SetCurrentScore(currentPower >= 9 ? Pow2(currentPower) : 0.0);
     currentScore = m_record.CurrentScore();
-    m_record.SetPuzzleData(ToJson(saveData));
-    m_record.SetPrePuzzleData(ToJson(saveData));
-    m_record.SetPreNextStartPower(nextStartPower);
-    m_record.SetPreCurrentScore(0.0);
-    SetScoreText();
+    m_record.SetPuzzleData(BoardSave::ToJson(m_board.Powers()));
+    // The undo snapshot of a new game: this board, a score of 0.
+    UndoSnapshot::Write(m_record, m_board.Powers(), 0.0, nextStartPower);
+    m_hud.ShowScore(currentScore);
     ApplyPriceRules();
     RefreshMainBestNumber();
     if (isGameOver) {
@@ -183,14 +151,11 @@ void PuzzleManager::SetInitData()
     nextStartPower = m_record.NextStartPower();
     RefreshMainBestNumber();
 
-    saveData.clear();
-    for (auto& column : listArray)
-        column.fill(true);
-    for (auto& column : listTopBlock)
-        column.clear();
-    stackBlock.clear();
     selectedNumbers.clear();
+    m_chain.Clear();
     pickedObject = nullptr;
+    BoardPowers drawn = read.HasBoard() ? BoardPowers {} : SpawnRules::FreshBoard(m_random, nextStartPower);
+    BoardPowers powers {};
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         Block& block = *m_blocks[i];
         block.StopAnimations();
@@ -198,16 +163,19 @@ void PuzzleManager::SetInitData()
         block.SetInitPos();
         block.SetLine(0.0f, 0.0f);
         block.SetLinked(false);
-        int p = read.HasBoard() ? read.powers[i] : SpawnRules::Draw(nextStartPower);
+        int p = read.HasBoard() ? read.powers[i] : drawn[i];
         BindRelays(block, static_cast<int>(i), p);
+        m_board.PlaceView(static_cast<int>(i), &block);
         block.SetOriginColor();
-        saveData.push_back(block.power);
+        // The view holds the power as shown (capped), and so does the board.
+        powers[i] = block.power;
         if (read.HasBoard() && bestPower > 8)
             block.SetBestCover(MergeScoring::HasBestCover(block.power, bestPower));
     }
+    m_board.Reset(powers);
     SetCoinCount();
-    SetScoreText();
-    ShowBestScore();
+    m_hud.ShowScore(currentScore);
+    m_hud.ShowBestScore(bestScore);
     ApplyPriceRules();
     startGameTime = Static::NowTime();
 }
@@ -216,62 +184,39 @@ void PuzzleManager::ApplyPriceRules()
 {
     itemNeedCoinCount = ItemPrices::ItemNeedCoinCount(bestPower);
     videoRewardCoinCount = ItemPrices::VideoRewardCoinCount(bestPower);
-    std::string price = Static::FormatN0(static_cast<std::int64_t>(itemNeedCoinCount));
-    SetText(m_views.textItem1Count, price);
-    SetText(m_views.textItem2Count, price);
-    SetText(m_views.textItem3Count, price);
-    std::string reward = Static::FormatPlusN0(videoRewardCoinCount);
-    SetText(m_views.textVideoReward, reward);
-    SetText(m_views.textMainVideoReward, reward);
+    m_hud.ShowPrices(itemNeedCoinCount, videoRewardCoinCount);
 }
 
 void PuzzleManager::RefreshMainBestNumber()
 {
     int best = m_record.BestPowerRecord();
-    bool unlimited = best >= MAX_POWER;
-    SetShown(m_views.objcUnlimited, unlimited);
-    SetShown(m_views.textMainBestNumber, !unlimited);
-    SetText(m_views.textMainBestNumber, Static::ShowDoubleInShortString(Pow2(best)));
-    if (m_views.imageMainBestNumber)
-        m_views.imageMainBestNumber->SetColor(ColorOf(best));
+    m_hud.ShowMainBestNumber(best, ColorOf(best));
 }
 
 void PuzzleManager::SetBestCovers()
 {
-    for (Block* block : m_blocks)
-        block->SetBestCover(MergeScoring::HasBestCover(block->power, bestPower));
+    // In a change the blocks still stand on the cells they are named by, showing the change's powers.
+    const BoardPowers& shown = m_board.InChange() ? m_board.Change().powers : m_board.Powers();
+    for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell) {
+        if (Block* block = m_board.ViewAt(cell))
+            block->SetBestCover(MergeScoring::HasBestCover(shown[At(cell)], bestPower));
+    }
 }
 
 void PuzzleManager::SetCoinCount()
 {
-    std::string coins = Static::FormatN0(static_cast<std::int64_t>(m_record.CoinCount()));
-    SetText(m_views.textCoinCount, coins);
-    SetText(m_views.textMainCoinCount, coins);
-}
-
-void PuzzleManager::SetScoreText()
-{
-    SetText(m_views.textScore, Static::ShowDoubleInShortScore(currentScore));
-}
-
-void PuzzleManager::ShowBestScore()
-{
-    std::string text = Static::ShowDoubleInShortScore(bestScore);
-    SetText(m_views.textBestScore, text);
-    SetText(m_views.textMainBestScore, text);
+    m_hud.ShowCoins(m_wallet.Coins());
 }
 
 void PuzzleManager::SavePuzzleData()
 {
-    m_record.SetPuzzleData(ToJson(saveData));
+    m_record.SetPuzzleData(BoardSave::ToJson(m_board.Powers()));
     m_record.SetUserDataEndBlockLateUpdate();
 }
 
 void PuzzleManager::TakeUndoSnapshot()
 {
-    m_record.SetPrePuzzleData(ToJson(saveData));
-    m_record.SetPreCurrentScore(m_record.CurrentScore());
-    m_record.SetPreNextStartPower(nextStartPower);
+    UndoSnapshot::Write(m_record, m_board.Powers(), m_record.CurrentScore(), nextStartPower);
 }
 
 // ---- Link gesture ---------------------------------------------------------------------------
@@ -302,52 +247,26 @@ float PuzzleManager::GetAngle(Vec2 a, Vec2 b)
     return theta + 90.0f;
 }
 
-bool PuzzleManager::IsNeighbour(const Block& a, const Block& b) const
+void PuzzleManager::RefreshBadge()
 {
-    Vec2 pa = a.Position();
-    Vec2 pb = b.Position();
-    return BoardGeometry::AreNeighbourPositions({ pa.x, pa.y }, { pb.x, pb.y }, blockSize);
-}
-
-void PuzzleManager::RecomputeLinkValue()
-{
-    std::vector<int> powers;
-    powers.reserve(selectedNumbers.size());
-    for (const Block* block : selectedNumbers)
-        powers.push_back(block->power);
-    linkTotalValue = ChainRules::LinkValue(powers);
-}
-
-void PuzzleManager::RefreshBadge(int chainPower)
-{
-    ChainRules::Badge badge = ChainRules::BadgeFor(chainPower, static_cast<int>(selectedNumbers.size()));
-    SetShown(m_views.objcNextUnlimited, badge.unlimited);
-    SetShown(m_views.textNextNumber, !badge.unlimited);
-    if (m_views.imageNextNumber) {
-        m_views.imageNextNumber->SetVisible(true);
-        m_views.imageNextNumber->SetColor(ColorOf(badge.power));
-    }
-    SetShown(m_views.textScore, false);
-    SetText(m_views.textNextNumber, Static::ShowDoubleInShortString(badge.Number()));
-    SetShown(m_views.textLinkCount, true);
-    SetText(m_views.textLinkCount, ChainRules::LinkCountText(static_cast<int>(selectedNumbers.size())));
+    ChainRules::Badge badge = m_chain.Badge();
+    m_hud.ShowBadge(badge, ColorOf(badge.power));
 }
 
 void PuzzleManager::PointDown(Block& block)
 {
     if (isMoving)
         return;
-    linkTotalValue = 0;
     PlayNextNote();
     if (isUsingUndo || isUsingHammer || isUsingSwitch)
         return; // the items take the press in their own flow
     ClearLinkedRings();
     selectedNumbers.clear();
     selectedNumbers.push_back(&block);
+    m_chain.Start(block.index, m_board.PowerAt(block.index));
     block.SetLinked(true);
     block.SelectedNumber();
-    firstPower = std::min(block.power, MAX_POWER);
-    RefreshBadge(firstPower);
+    RefreshBadge();
     pickedObject = &block;
     startPointPosition = block.Position();
     nextPointPosition = PointerPosition(block.PointerCanvas());
@@ -355,14 +274,17 @@ void PuzzleManager::PointDown(Block& block)
 
 void PuzzleManager::PointEnter(Block& block)
 {
-    if (isMoving || isUsingSwitch || isUsingHammer || selectedNumbers.empty())
+    if (isMoving || isUsingSwitch || isUsingHammer || m_chain.IsEmpty() || !BoardGeometry::IsCell(block.index))
         return;
-    auto found = std::find(selectedNumbers.begin(), selectedNumbers.end(), &block);
-    std::size_t n = selectedNumbers.size();
-    if (found != selectedNumbers.end()) {
-        // Only the second-last block takes the last one back.
-        if (n < 2 || selectedNumbers.back() == &block || selectedNumbers[n - 2] != &block)
-            return;
+    // The rules judge cells: for blocks at rest that is the same neighbourhood as the views' positions.
+    TakeChainStep(block, m_chain.Enter(block.index, m_board.PowerAt(block.index)));
+}
+
+void PuzzleManager::TakeChainStep(Block& block, ChainStep step)
+{
+    if (step == ChainStep::Ignore)
+        return;
+    if (step == ChainStep::TakeBack) {
         PlayNextNote();
         Haptic(false);
         selectedNumbers.back()->SetLine(0.0f, 0.0f);
@@ -372,22 +294,17 @@ void PuzzleManager::PointEnter(Block& block)
         nextPointPosition = PointerPosition(block.PointerCanvas());
         selectedNumbers.pop_back();
         block.SelectedNumber();
-        RecomputeLinkValue();
-        RefreshBadge(ChainRules::ChainPower(firstPower, linkTotalValue));
+        RefreshBadge();
         return;
     }
     Block& last = *selectedNumbers.back();
-    bool powerFits = n == 1 ? block.power == last.power : (block.power == last.power || block.power == last.power + 1);
-    if (!powerFits || !IsNeighbour(last, block))
-        return;
     Haptic(false);
     PlayNextNote();
     last.SetLine(Vec2::Distance(last.Position(), block.Position()), GetAngle(last.Position(), block.Position()));
     selectedNumbers.push_back(&block);
     block.SetLinked(true);
     block.SelectedNumber();
-    RecomputeLinkValue();
-    RefreshBadge(ChainRules::ChainPower(firstPower, linkTotalValue));
+    RefreshBadge();
     pickedObject = &block;
     startPointPosition = block.Position();
     nextPointPosition = PointerPosition(block.PointerCanvas());
@@ -413,37 +330,39 @@ void PuzzleManager::PointUp(Block&)
 {
     if (isMoving || isUsingSwitch || isUsingHammer)
         return;
-    SetShown(m_views.imageNextNumber, false);
-    SetShown(m_views.textLinkCount, false);
-    SetShown(m_views.textScore, true);
-    for (auto& column : listTopBlock)
-        column.clear();
+    m_hud.HideBadge();
     ClearLinkedRings();
     if (!selectedNumbers.empty())
         selectedNumbers.back()->SetLine(0.0f, 0.0f);
     if (selectedNumbers.size() < 2) {
-        selectedNumbers.clear();
+        EndChain();
         return;
     }
     isMoving = true;
     TakeUndoSnapshot();
-    BuildMergeSequence();
+    std::optional<MergePlan> plan = MergePlanner::PlanMerge(m_board.Powers(), m_chain.Cells(), nextStartPower, m_random);
+    if (!plan) {
+        // Only a board changed under a held chain (a double-block action) gets here: drop the chain.
+        Log::Error("PointUp: the chain no longer fits the board; it is dropped");
+        EndChain();
+        isMoving = false;
+        return;
+    }
+    AnimateMerge(*plan);
 }
 
-void PuzzleManager::BuildMergeSequence()
+void PuzzleManager::AnimateMerge(const MergePlan& plan)
 {
     TweenManager& tweens = m_stage.Tweens();
     auto timeline = std::make_shared<Sequence>();
     std::vector<Block*> chain = selectedNumbers;
+    m_board.BeginChange(plan.refill);
     for (std::size_t j = 0; j + 1 < chain.size(); ++j) {
         Block* block = chain[j];
         Block* next = chain[j + 1];
-        int cell = block->index;
-        int column = BoardGeometry::ColumnOf(cell);
-        listArray[static_cast<std::size_t>(column)][static_cast<std::size_t>(BoardGeometry::RowOf(cell))] = false;
-        BurstEffect* effect = BoardGeometry::IsCell(cell) && static_cast<std::size_t>(cell) < m_effects.size()
-            ? m_effects[static_cast<std::size_t>(cell)]
-            : nullptr;
+        int cell = plan.chain[j];
+        int newPower = plan.newPowers[j];
+        BurstEffect* effect = At(cell) < m_effects.size() ? m_effects[At(cell)] : nullptr;
         if (effect)
             effect->Hide();
         timeline->AppendCallback([this, block, effect] {
@@ -452,18 +371,15 @@ void PuzzleManager::BuildMergeSequence()
             block->SetLine(0.0f, 0.0f);
         });
         TweenRef slide = tweens.Move(*block, next->Position(), SLIDE_SECONDS).SetEase(Ease::Linear);
-        slide.OnComplete([this, block, column] {
+        slide.OnComplete([this, block, newPower] {
             block->SetTopPos();
-            listTopBlock[static_cast<std::size_t>(column)].push_back(block);
-            int p = SpawnRules::Draw(nextStartPower);
             block->StopAnimations();
-            block->SetNumber(p, blockColor, false, 0);
+            block->SetNumber(newPower, blockColor, false, 0);
         });
         timeline->Append(slide.Ptr());
     }
-    RecomputeLinkValue();
     m_merge = {};
-    m_merge.getEndPower = std::min(ChainRules::ChainPower(firstPower, linkTotalValue), MAX_POWER);
+    m_merge.getEndPower = plan.getEndPower;
     m_merge.currentBestPower = bestPower;
     m_merge.currentBestScore = bestScore;
     m_merge.chainLength = static_cast<int>(chain.size());
@@ -491,40 +407,16 @@ void PuzzleManager::MergeStep()
             m_feedback->PlayLinkNote(note);
     }
 
-    double gain = MergeScoring::ScoreGain(endPower);
-    currentScore += gain;
-    m_record.SetCurrentScore(currentScore);
-    m_record.SetSeasonScore(m_record.seasonScore() + gain);
-    m_record.SetLeaderboardSeasonLateUpdate(gain, [this](int result) {
-        if (onSeasonReported)
-            onSeasonReported(result);
-    });
-    if (MergeScoring::IsNewBestScore(bestScore, currentScore)) {
-        bestScore = currentScore;
-        m_record.SetBestScoreRecord(bestScore);
-        ShowBestScore();
-    }
-    SetScoreText();
+    AddScore(MergeScoring::ScoreGain(endPower));
+    RaiseBestScore();
+    m_hud.ShowScore(currentScore);
 
-    nlohmann::json missions = m_record.MissionData();
-    if (!missions.is_array())
-        missions = nlohmann::json::array();
-    while (missions.size() < MergeScoring::MISSION_COUNT)
-        missions.push_back(0);
-    auto gains = MergeScoring::MissionGain(n);
-    for (std::size_t i = 0; i < gains.size(); ++i) {
-        if (gains[i] != 0)
-            // Whole numbers: the stored text must read [3,0,...], not [3.0,0,...].
-            missions[i] = (missions[i].is_number() ? missions[i].get<std::int64_t>() : std::int64_t { 0 }) + gains[i];
-    }
+    m_missions.CountMerge(n, MergeScoring::ComboLevel(n));
     int level = MergeScoring::ComboLevel(n);
     if (level > 0) {
         ShowCheer(level);
         ComboCoins(level);
     }
-    m_record.SetMissionData(missions);
-    if (onCheckDailyMissionNotice)
-        onCheckDailyMissionNotice();
 
     if (!selectedNumbers.empty())
         selectedNumbers.back()->SetNumber(endPower, blockColor, true, n);
@@ -545,6 +437,15 @@ void PuzzleManager::MergeStep()
     }
     if (MergeScoring::CoversApply(bestPower))
         SetBestCovers();
+}
+
+void PuzzleManager::RaiseBestScore()
+{
+    if (!MergeScoring::IsNewBestScore(bestScore, currentScore))
+        return;
+    bestScore = currentScore;
+    m_record.SetBestScoreRecord(bestScore);
+    m_hud.ShowBestScore(bestScore);
 }
 
 void PuzzleManager::ShowCheer(int level)
@@ -569,20 +470,8 @@ void PuzzleManager::ShowCheer(int level)
 void PuzzleManager::ComboCoins(int level)
 {
     auto credit = [this, level] {
-        m_record.SetCoinCount(m_record.CoinCount() + level);
-        m_record.SetGetCoin(m_record.GetCoin() + level);
-        SetCoinCount();
-        if (TextView* label = m_views.textGetAdReward) {
-            TweenManager& tweens = m_stage.Tweens();
-            tweens.KillTarget(*label);
-            label->SetText("+" + std::to_string(level));
-            label->SetAlpha(1.0f);
-            label->SetVisible(true);
-            tweens.FadeGroup(*label, 0.0f, 0.5f).SetDelay(0.5f).OnComplete([label] {
-                label->SetVisible(false);
-                label->SetAlpha(1.0f);
-            });
-        }
+        m_wallet.Credit(level, CoinReason::Combo);
+        m_hud.ShowCoinGain(level);
     };
     if (m_views.animatorGetCoin)
         m_views.animatorGetCoin->Play("Coin1", credit);
@@ -599,12 +488,12 @@ void PuzzleManager::SetNumberLog(int getCurrentPower)
 void PuzzleManager::EndChain()
 {
     selectedNumbers.clear();
+    m_chain.Clear();
 }
 
 void PuzzleManager::CheckShowPopupReview()
 {
-    if (onCheckShowPopupReview)
-        onCheckShowPopupReview();
+    moveResolved.Emit();
 }
 
 void PuzzleManager::ShowExplosionThen(std::function<void()> then)
@@ -626,21 +515,14 @@ void PuzzleManager::ShowExplosionThen(std::function<void()> then)
 
 void PuzzleManager::ShowPopupHighBlock(int power, int startPower)
 {
-    if (onShowPopupHighBlock)
-        onShowPopupHighBlock(power, startPower);
-    else
-        OnHighBlockClosed(startPower);
+    m_flow->ShowPopupHighBlock(power, startPower, [this, startPower] { OnHighBlockClosed(startPower); });
 }
 
 void PuzzleManager::ShowShareOrHighBlock(int popupPower, int popupStartPower, int shareBestPower)
 {
     if (shareBestPower > 10 && bestScore > m_merge.currentBestScore) {
         m_merge.currentBestScore = bestScore;
-        auto close = [this, popupPower, popupStartPower] { ShowPopupHighBlock(popupPower, popupStartPower); };
-        if (onShowPopupShare)
-            onShowPopupShare(close);
-        else
-            close();
+        m_flow->ShowPopupShare([this, popupPower, popupStartPower] { ShowPopupHighBlock(popupPower, popupStartPower); });
         return;
     }
     ShowPopupHighBlock(popupPower, popupStartPower);
@@ -649,7 +531,8 @@ void PuzzleManager::ShowShareOrHighBlock(int popupPower, int popupStartPower, in
 void PuzzleManager::AfterMerge()
 {
     const int p = m_merge.getEndPower;
-    if (p > m_merge.currentBestPower) {
+    switch (MergeScoring::AfterMergeChoice(p, m_merge.currentBestPower, bestPower)) {
+    case MergeScoring::AfterMerge::NewBest:
         m_merge.currentBestPower = p;
         if (p >= 9) {
             m_merge.getCurrentStartPower = m_record.NextStartPower();
@@ -659,52 +542,38 @@ void PuzzleManager::AfterMerge()
             ShowExplosionThen([this] {
                 ShowShareOrHighBlock(m_merge.currentBestPower, m_merge.getCurrentStartPower, m_merge.currentBestPower);
             });
-        }
-        if (p <= 8)
+        } else {
             CheckShowPopupReview();
+        }
         EndChain();
         return;
-    }
-    if (bestPower < 10) {
+    case MergeScoring::AfterMerge::Plain:
+        EndChain();
+        CheckShowPopupReview();
+        return;
+    case MergeScoring::AfterMerge::DoubleBelowBest:
+        ShowDoubleBlock(false, p);
+        return;
+    case MergeScoring::AfterMerge::DoubleSameBest:
+        ShowDoubleBlock(true, p);
+        return;
+    case MergeScoring::AfterMerge::Otherwise:
+        if (!selectedNumbers.empty() && m_board.PowerAt(selectedNumbers.back()->index) >= MAX_POWER)
+            ShowExplosionThen([this] { ShowShareOrHighBlock(bestPower, nextStartPower, m_merge.currentBestPower); });
         EndChain();
         CheckShowPopupReview();
         return;
     }
-    if (bestPower == p + 1) {
-        ShowDoubleBlock(false, p);
-        return;
-    }
-    if (p < MAX_POWER && p == bestPower) {
-        ShowDoubleBlock(true, p);
-        return;
-    }
-    if (!selectedNumbers.empty() && selectedNumbers.back()->power >= MAX_POWER) {
-        ShowExplosionThen([this] { ShowShareOrHighBlock(bestPower, nextStartPower, m_merge.currentBestPower); });
-    }
-    EndChain();
-    CheckShowPopupReview();
 }
 
 void PuzzleManager::OnHighBlockClosed(int getCurrentStartPower)
 {
     if (m_views.objcExplosion)
         m_views.objcExplosion->SetVisible(false);
-    for (auto& column : listTopBlock)
-        column.clear();
-    std::vector<int> pending;
-    for (const Block* block : stackBlock)
-        pending.push_back(block->index);
-    RemovalPlan plan = LowNumberRemoval::Plan(BoardFromBlocks(), pending, getCurrentStartPower, nextStartPower, bestPower);
-    for (int cell : plan.removed) {
-        Block* block = BlockAt(cell);
-        if (!block)
-            continue;
-        listArray[static_cast<std::size_t>(BoardGeometry::ColumnOf(cell))][static_cast<std::size_t>(BoardGeometry::RowOf(cell))] = false;
-        listTopBlock[static_cast<std::size_t>(BoardGeometry::ColumnOf(cell))].push_back(block);
-        // A risen range hands out the new number now; it shows when the block re-enters.
-        block->power = plan.refill.powers[static_cast<std::size_t>(cell)];
-        stackBlock.push_back(block);
-    }
+    // The board is at rest here: nothing waits on the stack. A risen range hands out the new numbers
+    // now; they show when the blocks re-enter.
+    RemovalPlan plan = LowNumberRemoval::Plan(m_board.Powers(), {}, getCurrentStartPower, nextStartPower, bestPower, m_random);
+    m_board.BeginChange(plan.refill);
     for (const auto& cover : plan.covers) {
         if (Block* block = BlockAt(cover.cell))
             block->SetBestCover(cover.on);
@@ -718,14 +587,10 @@ void PuzzleManager::OnHighBlockClosed(int getCurrentStartPower)
 
 void PuzzleManager::ShowDoubleBlock(bool isSameHigh, int power)
 {
-    if (onShowPopupDoubleBlock) {
-        onShowPopupDoubleBlock(isSameHigh, power,
-            isSameHigh ? std::function<void()>([this] { DoubleBlockDoubleTheBest(); })
-                       : std::function<void()>([this] { DoubleBlockRaiseToBest(); }),
-            [this] { DoubleBlockClose(); });
-        return;
-    }
-    DoubleBlockClose();
+    m_flow->ShowPopupDoubleBlock(isSameHigh, power,
+        isSameHigh ? std::function<void()>([this] { DoubleBlockDoubleTheBest(); })
+                   : std::function<void()>([this] { DoubleBlockRaiseToBest(); }),
+        [this] { DoubleBlockClose(); });
 }
 
 void PuzzleManager::AddScore(double gain)
@@ -733,33 +598,25 @@ void PuzzleManager::AddScore(double gain)
     currentScore += gain;
     m_record.SetCurrentScore(currentScore);
     m_record.SetSeasonScore(m_record.seasonScore() + gain);
-    m_record.SetLeaderboardSeasonLateUpdate(gain, [this](int result) {
-        if (onSeasonReported)
-            onSeasonReported(result);
-    });
+    m_record.SetLeaderboardSeasonLateUpdate(gain, [this](int result) { seasonReported.Emit(result); });
 }
 
 void PuzzleManager::DoubleBlockRaiseToBest()
 {
     if (selectedNumbers.empty())
         return;
-    SetCoinCount();
     TakeUndoSnapshot();
     Block* block = selectedNumbers.back();
     EndChain();
     TweenManager& tweens = m_stage.Tweens();
     tweens.Scale(*block, 0.0f, SCALE_SECONDS).OnComplete([this, block] {
-        saveData[static_cast<std::size_t>(block->index)] = bestPower;
+        m_board.SetPower(block->index, bestPower);
         block->SetNumber(bestPower, blockColor, false, 0);
         m_stage.Tweens().Scale(*block, 1.0f, SCALE_SECONDS).OnComplete([this] {
             AddScore(MergeScoring::ScoreGain(bestPower));
             SetNumberLog(bestPower);
-            if (MergeScoring::IsNewBestScore(bestScore, currentScore)) {
-                bestScore = currentScore;
-                m_record.SetBestScoreRecord(bestScore);
-                ShowBestScore();
-            }
-            SetScoreText();
+            RaiseBestScore();
+            m_hud.ShowScore(currentScore);
             startGameTime = Static::NowTime();
             SetBestCovers();
             SavePuzzleData();
@@ -771,7 +628,6 @@ void PuzzleManager::DoubleBlockDoubleTheBest()
 {
     if (selectedNumbers.empty())
         return;
-    SetCoinCount();
     bestPower = std::min(bestPower + 1, MAX_POWER);
     TakeUndoSnapshot();
     Block* block = selectedNumbers.back();
@@ -781,7 +637,7 @@ void PuzzleManager::DoubleBlockDoubleTheBest()
         if (bestPower > 8 && m_feedback)
             m_feedback->PlayMergeBest();
         SetNumberLog(bestPower);
-        saveData[static_cast<std::size_t>(block->index)] = bestPower;
+        m_board.SetPower(block->index, bestPower);
         block->SetNumber(bestPower, blockColor, false, 0);
         m_stage.Tweens().Scale(*block, 1.0f, SCALE_SECONDS).OnComplete([this] {
             m_record.SetCurrentBestPower(bestPower);
@@ -789,12 +645,8 @@ void PuzzleManager::DoubleBlockDoubleTheBest()
                 m_record.SetBestPowerRecord(bestPower);
             ApplyPriceRules();
             AddScore(MergeScoring::ScoreGain(bestPower));
-            if (MergeScoring::IsNewBestScore(bestScore, currentScore)) {
-                bestScore = currentScore;
-                m_record.SetBestScoreRecord(bestScore);
-                ShowBestScore();
-            }
-            SetScoreText();
+            RaiseBestScore();
+            m_hud.ShowScore(currentScore);
             m_merge.getCurrentStartPower = m_record.NextStartPower();
             nextStartPower = SpawnRules::NextStartPowerFor(bestPower);
             m_record.SetNextStartPower(nextStartPower);
@@ -806,7 +658,6 @@ void PuzzleManager::DoubleBlockDoubleTheBest()
 
 void PuzzleManager::DoubleBlockClose()
 {
-    SetCoinCount();
     startGameTime = Static::NowTime();
     EndChain();
 }
@@ -816,8 +667,8 @@ void PuzzleManager::DoubleBlockClose()
 void PuzzleManager::EndMoveBlock(bool isRemove, std::function<void()> endAction)
 {
     CheckMoveBlocks(isRemove, [this, endAction = std::move(endAction)] {
-        if (CheckGameOver() && onShowPopupOutOfMove)
-            onShowPopupOutOfMove();
+        if (CheckGameOver())
+            outOfMove.Emit();
         isMoving = false;
         pickedObject = nullptr;
         if (endAction)
@@ -827,145 +678,101 @@ void PuzzleManager::EndMoveBlock(bool isRemove, std::function<void()> endAction)
 
 void PuzzleManager::CheckMoveBlocks(bool isRemove, std::function<void()> endAction)
 {
-    // Blocks are named by the cell they stood on when the change began.
-    std::array<Block*, BoardGeometry::CELL_COUNT> byName {};
-    RefillRequest request;
-    for (Block* block : m_blocks) {
-        if (!BoardGeometry::IsCell(block->index) || byName[static_cast<std::size_t>(block->index)]) {
-            Log::Error("CheckMoveBlocks: two blocks on one cell");
-            RecoverBoard();
-            m_stage.Clock().CallLater(0.0, std::move(endAction));
-            return;
-        }
-        byName[static_cast<std::size_t>(block->index)] = block;
-        request.powers[static_cast<std::size_t>(block->index)] = block->power;
-    }
-    for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell) {
-        request.emptied[static_cast<std::size_t>(cell)]
-            = !listArray[static_cast<std::size_t>(BoardGeometry::ColumnOf(cell))][static_cast<std::size_t>(BoardGeometry::RowOf(cell))];
-    }
-    for (int column = 0; column < BoardGeometry::COLUMNS; ++column) {
-        for (const Block* block : listTopBlock[static_cast<std::size_t>(column)])
-            request.listTopBlock[static_cast<std::size_t>(column)].push_back(block->index);
-    }
-    for (const Block* block : stackBlock)
-        request.stackBlock.push_back(block->index);
+    // A caller that took nothing out still settles: an empty change over the board at rest.
+    if (!m_board.InChange())
+        m_board.BeginChange(nextStartPower);
+    RefillRequest request = m_board.Change();
     request.isRemove = isRemove;
     request.nextStartPower = nextStartPower;
 
-    std::optional<RefillPlan> plan = RefillPlanner::Plan(request);
+    std::optional<RefillPlan> plan = RefillPlanner::Plan(request, m_random);
     if (!plan) {
         RecoverBoard();
         m_stage.Clock().CallLater(0.0, std::move(endAction));
         return;
     }
 
+    // Until Settle the views still stand on the cells they are named by.
     for (const NumberedBlock& numbered : plan->numbered) {
-        Block* block = byName[static_cast<std::size_t>(numbered.block)];
+        Block* block = m_board.ViewAt(numbered.block);
         block->SetTopPos();
         block->StopAnimations();
-        if (numbered.drawn)
-            block->SetNumber(numbered.power, blockColor, false, 0);
-        else
-            block->SetAcceptNumber(blockColor);
+        block->SetNumber(numbered.power, blockColor, false, 0);
     }
     // Targets are the cells' home rows, so a block still finishing an earlier drop lands on the grid.
-    auto move = [this, &byName](const BlockMove& m) {
-        Block* block = byName[static_cast<std::size_t>(m.block)];
-        block->index = m.toCell;
+    auto move = [this](const BlockMove& m) {
+        Block* block = m_board.ViewAt(m.block);
         float targetY = BoardGeometry::RowY(BoardGeometry::RowOf(m.toCell), blockSize);
         block->SetMoveDown(m.moveCount, targetY, m.duration, m.delay, curve);
     };
     for (const BlockMove& fall : plan->falls) {
-        byName[static_cast<std::size_t>(fall.block)]->StopAnimations(true);
+        m_board.ViewAt(fall.block)->StopAnimations(true);
         move(fall);
     }
     for (const BlockMove& entry : plan->entries)
         move(entry);
 
-    for (auto& column : listArray)
-        column.fill(true);
-    stackBlock.clear();
-
-    saveData.assign(plan->powers.begin(), plan->powers.end());
+    m_board.Settle(*plan);
     SavePuzzleData();
     m_stage.Clock().CallLater(plan->wait, std::move(endAction));
 }
 
 void PuzzleManager::RecoverBoard()
 {
-    // Every view back on a cell of its own, at rest, so the game can go on from a consistent board.
+    // Every view back on its own cell, at rest, so the game can go on from a consistent board.
     Log::Error("Board change could not be planned; the board is put back at rest");
-    std::vector<bool> taken(BoardGeometry::CELL_COUNT, false);
-    std::vector<Block*> homeless;
-    for (Block* block : m_blocks) {
-        if (BoardGeometry::IsCell(block->index) && !taken[static_cast<std::size_t>(block->index)])
-            taken[static_cast<std::size_t>(block->index)] = true;
-        else
-            homeless.push_back(block);
-    }
-    for (Block* block : homeless) {
-        auto free = std::find(taken.begin(), taken.end(), false);
-        block->index = static_cast<int>(free - taken.begin());
-        *free = true;
-    }
-    for (Block* block : m_blocks) {
+    m_board.Abandon();
+    for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell) {
+        Block* block = m_board.ViewAt(cell);
+        if (!block)
+            continue;
         block->StopAnimations();
-        auto home = BoardGeometry::HomePosition(block->index, blockSize);
+        auto home = BoardGeometry::HomePosition(cell, blockSize);
         block->SetPosition({ home.x, home.y });
         block->SetScale(1.0f);
-        block->SetAcceptNumber(blockColor);
+        block->SetNumber(m_board.PowerAt(cell), blockColor, false, 0);
     }
-    for (auto& column : listArray)
-        column.fill(true);
-    for (auto& column : listTopBlock)
-        column.clear();
-    stackBlock.clear();
-    BoardPowers powers = BoardFromBlocks();
-    saveData.assign(powers.begin(), powers.end());
     SavePuzzleData();
 }
 
 void PuzzleManager::ContinueBlocks()
 {
-    SetCoinCount();
     isMoving = true;
-    BoardPowers board = BoardFromBlocks();
-    ContinuePlan plan = ContinueRenewal::Plan(board, bestPower, nextStartPower);
+    ContinuePlan plan = ContinueRenewal::Plan(m_board.Powers(), bestPower, nextStartPower, m_random);
+    m_board.Reset(plan.powers);
     TweenManager& tweens = m_stage.Tweens();
     std::vector<bool> renewed(BoardGeometry::CELL_COUNT, false);
     for (int cell : plan.renewed)
-        renewed[static_cast<std::size_t>(cell)] = true;
+        renewed[At(cell)] = true;
 
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         Block& block = *m_blocks[i];
+        int power = plan.powers[i];
         block.StopAnimations();
-        block.index = static_cast<int>(i);
+        m_board.PlaceView(static_cast<int>(i), &block);
         block.SetInitPos();
         block.SetScale(1.0f);
-        block.power = plan.powers[i];
         if (!renewed[i]) {
             block.SetOriginColor();
-            block.SetAcceptNumber(blockColor);
+            block.SetNumber(power, blockColor, false, 0);
             continue;
         }
         block.SetBestCover(false);
         Block* b = &block;
         SequenceRef renew = tweens.NewSequence();
         renew.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS))
-            .AppendCallback([this, b] { b->SetAcceptNumber(blockColor); })
+            .AppendCallback([this, b, power] { b->SetNumber(power, blockColor, false, 0); })
             .Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
         renew.SetTarget(block).OnComplete([this] { isMoving = false; });
     }
     if (plan.renewed.empty())
         isMoving = false;
-    saveData.assign(plan.powers.begin(), plan.powers.end());
     m_stage.Clock().CallLater(SAVE_DELAY_REAL, [this] { SavePuzzleData(); }, TimeKind::Real);
 }
 
 bool PuzzleManager::CheckGameOver() const
 {
-    return GameOverCheck::CheckGameOver(BoardFromBlocks());
+    return GameOverCheck::CheckGameOver(m_board.Powers());
 }
 
 }

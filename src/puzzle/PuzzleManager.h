@@ -3,58 +3,40 @@
 #include "engine/Color.h"
 #include "engine/Ease.h"
 #include "engine/Vec2.h"
+#include "engine/Signal.h"
 #include "puzzle/BoardGeometry.h"
+#include "puzzle/BoardModel.h"
+#include "puzzle/LinkChain.h"
+#include "puzzle/PuzzleFlow.h"
+#include "puzzle/PuzzleHud.h"
+#include "puzzle/PuzzleViews.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace chainly {
 
 class Block;
 class BurstEffect;
-class CoinAnimator;
-class ExplosionEffect;
+class MissionCounter;
+struct MergePlan;
 class PuzzleFeedback;
 class PuzzleRecord;
+class Random;
 class Stage;
-class TextView;
-class View;
+class Wallet;
 
-// The views the board drives, all made by the layout. Any of them may be missing (a headless
-// fixture, a panel not built yet); the board then skips that display.
-struct PuzzleViews {
-    View* parentBlocks { nullptr };   // the blocks' container, also the board rectangle for pointer positions
-    View* parentTextCheer { nullptr }; // five cheer images, combo levels 1..5
-    View* imageNextNumber { nullptr };
-    TextView* textNextNumber { nullptr };
-    View* objcNextUnlimited { nullptr };
-    TextView* textLinkCount { nullptr };
-    TextView* textScore { nullptr };
-    TextView* textBestScore { nullptr };
-    TextView* textMainBestScore { nullptr };
-    TextView* textMainBestNumber { nullptr };
-    View* imageMainBestNumber { nullptr };
-    View* objcUnlimited { nullptr };
-    TextView* textItem1Count { nullptr };
-    TextView* textItem2Count { nullptr };
-    TextView* textItem3Count { nullptr };
-    TextView* textVideoReward { nullptr };
-    TextView* textMainVideoReward { nullptr };
-    TextView* textGetAdReward { nullptr };
-    TextView* textCoinCount { nullptr };
-    TextView* textMainCoinCount { nullptr };
-    ExplosionEffect* objcExplosion { nullptr };
-    CoinAnimator* animatorGetCoin { nullptr };
-};
-
-// The game scene's board controller: owns the board state, the chain, the per-game values and
-// every step of a move, from the press to the settled board. Blocks only display and relay
-// touches; all board logic works on cells and finds views by their `index`.
+// The game scene's board controller: the entry points of every step of a move, from the press to
+// the settled board. The rules are decided by pure modules (LinkChain, MergePlanner, RefillPlanner,
+// ContinueRenewal, LowNumberRemoval, GameOverCheck, UndoSnapshot) on the board model; this class
+// animates their plans. Blocks only display and relay touches.
 class PuzzleManager {
 public:
-    PuzzleManager(Stage& stage, PuzzleRecord& record);
+    // boardRandom: the board's own stream, so draws elsewhere never shift a seeded game.
+    PuzzleManager(Stage& stage, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions);
     ~PuzzleManager();
     PuzzleManager(const PuzzleManager&) = delete;
     PuzzleManager& operator=(const PuzzleManager&) = delete;
@@ -63,6 +45,8 @@ public:
     // other displays. Records each view's home position and binds its touch relays.
     void BindViews(const PuzzleViews& views, std::vector<Block*> blocks, std::vector<BurstEffect*> effects);
     void SetFeedback(PuzzleFeedback* feedback) { m_feedback = feedback; }
+    // The popups' answers; without a flow every offer is declined at once.
+    void SetFlow(PuzzleFlow* flow) { m_flow = flow ? flow : &m_defaultFlow; }
 
     // New game: a fresh board drawn from getNextStartPower + 1 .. + 6, best power currentPower.
     void InitBlocks(int currentPower, int getNextStartPower, bool isGameOver);
@@ -88,7 +72,7 @@ public:
 
     // Counts one block of that power in the number log (powers below 10 are not counted).
     void SetNumberLog(int getCurrentPower);
-    // The coin counters.
+    // The coin counters (they also follow the wallet by themselves).
     void SetCoinCount();
     // After the high-block popup: drop the blocks that fell below the spawn range and settle.
     void OnHighBlockClosed(int getCurrentStartPower);
@@ -99,29 +83,24 @@ public:
     // Best-number cover of every block: on exactly when its power is at least bestPower.
     void SetBestCovers();
 
-    // The current board as powers by cell (the blocks' powers, found by index).
-    BoardPowers BoardFromBlocks() const;
-    Block* BlockAt(int cell) const;
+    // The board array as the model holds it (what the blocks show once settled).
+    const BoardPowers& BoardFromBlocks() const { return m_board.Powers(); }
+    // The board array, powers by cell (GameData.PuzzleData's in-memory form).
+    const BoardPowers& saveData() const { return m_board.Powers(); }
+    const BoardModel& Board() const { return m_board; }
+    Block* BlockAt(int cell) const { return m_board.ViewAt(cell); }
     const std::vector<Block*>& Blocks() const { return m_blocks; }
     Color ColorOf(int power) const;
     // The board rectangle's local point under a canvas point.
     Vec2 PointerPosition(Vec2 canvas) const;
 
-    // Hooks into the game flow. Each has a sound default when unset, so the board plays on alone.
-    // Out of moves (default: nothing happens; the board simply has no move).
-    std::function<void()> onShowPopupOutOfMove;
-    // New best block of 9 or more (default: run OnHighBlockClosed at once).
-    std::function<void(int bestPower, int getCurrentStartPower)> onShowPopupHighBlock;
-    // Share offer on a new best score (default: run closeAction at once).
-    std::function<void(std::function<void()> closeAction)> onShowPopupShare;
-    // Double-block offer (default: the close step, no doubling).
-    std::function<void(bool isSameHigh, int power, std::function<void()> actionGetDouble,
-        std::function<void()> actionClose)>
-        onShowPopupDoubleBlock;
-    std::function<void()> onCheckShowPopupReview;
-    std::function<void()> onCheckDailyMissionNotice;
-    // The season strip refresh after a season report.
-    std::function<void(int)> onSeasonReported;
+    // Events many parts of the game may hear.
+    // The board settled with no move left: the out-of-move flow starts.
+    Signal<> outOfMove;
+    // A move has resolved with no milestone popup to wait for: the review prompts count it.
+    Signal<> moveResolved;
+    // The season gain of a merge was reported (the result code); the season strip refreshes.
+    Signal<int> seasonReported;
 
     // Double-block actions (the popup runs them).
     void DoubleBlockRaiseToBest();
@@ -129,15 +108,12 @@ public:
     void DoubleBlockClose();
 
     // Board state (names as the game's own).
-    std::vector<int> saveData;
-    std::array<std::array<bool, BoardGeometry::ROWS>, BoardGeometry::COLUMNS> listArray {};
-    std::array<std::vector<Block*>, BoardGeometry::COLUMNS> listTopBlock;
-    std::vector<Block*> stackBlock;
     float blockSize { BoardGeometry::DEFAULT_BLOCK_SIZE };
     std::vector<Color> blockColor;
+    // The chain's views in link order; the chain itself (cells, powers, value) is the LinkChain.
     std::vector<Block*> selectedNumbers;
-    int firstPower { 1 };
-    std::int64_t linkTotalValue { 0 };
+    int firstPower() const { return m_chain.firstPower(); }
+    std::int64_t linkTotalValue() const { return m_chain.linkTotalValue(); }
     int bestPower { 1 };
     double bestScore { 0 };
     double currentScore { 0 };
@@ -172,28 +148,27 @@ public:
     // Moves finished since the scene started (a merge counts when its board has settled).
     int MovesDone() const { return m_movesDone; }
     PuzzleViews& Views() { return m_views; }
+    PuzzleHud& Hud() { return m_hud; }
 
 private:
     void PlayNextNote();
-    // The linked look is presentation only: the chain itself is selectedNumbers.
+    // The linked look is presentation only: the chain itself is the LinkChain.
     void ClearLinkedRings();
     void Haptic(bool medium);
-    void RefreshBadge(int chainPower);
-    void RecomputeLinkValue();
-    bool IsNeighbour(const Block& a, const Block& b) const;
+    void RefreshBadge();
     void BindRelays(Block& block, int index, int power);
     void TakeUndoSnapshot();
     void SavePuzzleData();
-    void SetScoreText();
-    void ShowBestScore();
     void AddScore(double gain);
-    void BuildMergeSequence();
+    void RaiseBestScore();
+    void AnimateMerge(const MergePlan& plan);
     void MergeStep();
     void AfterMerge();
     void ShowExplosionThen(std::function<void()> then);
     void ShowShareOrHighBlock(int popupPower, int popupStartPower, int shareBestPower);
     void ShowPopupHighBlock(int power, int startPower);
     void ShowCheer(int level);
+    void TakeChainStep(Block& block, ChainStep step);
     void ComboCoins(int level);
     void EndChain();
     void CheckShowPopupReview();
@@ -202,8 +177,17 @@ private:
 
     Stage& m_stage;
     PuzzleRecord& m_record;
+    Random& m_random;
+    Wallet& m_wallet;
+    MissionCounter& m_missions;
     PuzzleFeedback* m_feedback { nullptr };
+    PuzzleFlow m_defaultFlow;
+    PuzzleFlow* m_flow { &m_defaultFlow };
     PuzzleViews m_views;
+    PuzzleHud m_hud;
+    BoardModel m_board;
+    LinkChain m_chain;
+    ScopedConnection m_coinsShown;
     std::vector<Block*> m_blocks;
     std::vector<BurstEffect*> m_effects;
     MergeRecord m_merge;

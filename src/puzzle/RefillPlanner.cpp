@@ -48,7 +48,7 @@ namespace {
 
 }
 
-std::optional<RefillPlan> RefillPlanner::Plan(const RefillRequest& request)
+std::optional<RefillPlan> RefillPlanner::Plan(const RefillRequest& request, Random& random)
 {
     std::string problem;
     if (!IsConsistent(request, problem)) {
@@ -71,7 +71,7 @@ std::optional<RefillPlan> RefillPlanner::Plan(const RefillRequest& request)
             stack.pop_back();
             NumberedBlock numbered { block, blockPower[At(block)], !request.isRemove };
             if (numbered.drawn)
-                numbered.power = SpawnRules::Draw(request.nextStartPower);
+                numbered.power = SpawnRules::Draw(random, request.nextStartPower);
             blockPower[At(block)] = numbered.power;
             plan.numbered.push_back(numbered);
             plan.wait = NUMBERING_WAIT;

@@ -8,6 +8,8 @@
 
 namespace chainly {
 
+class Random;
+
 // What a board change hands to CheckMoveBlocks. Blocks are named by the cell they stood on when the
 // change began (their view's `index` at that moment), so taken-out blocks are named by their emptied cell.
 struct RefillRequest {
@@ -59,10 +61,10 @@ public:
     static constexpr float SECONDS_PER_ROW { 0.15f };
     static constexpr float ENTRY_STAGGER { 0.15f };
 
-    // Draws from the Random seam for stacked blocks when isRemove is false, one per pop.
+    // Draws from the board's stream for stacked blocks when isRemove is false, one per pop.
     // No plan (and an error logged) for a request that would leave a hole or put two blocks on one
     // cell: every emptied cell needs exactly one re-entering block of its own column.
-    static std::optional<RefillPlan> Plan(const RefillRequest& request);
+    static std::optional<RefillPlan> Plan(const RefillRequest& request, Random& random);
 };
 
 }

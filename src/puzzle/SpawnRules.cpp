@@ -11,17 +11,17 @@ int SpawnRules::Lowest(int nextStartPower)
     return std::clamp(nextStartPower, 0, BoardGeometry::maxPower - RANGE) + 1;
 }
 
-int SpawnRules::Draw(int nextStartPower)
+int SpawnRules::Draw(Random& random, int nextStartPower)
 {
     int lo = Lowest(nextStartPower);
-    return Random::Get().Range(lo, lo + RANGE);
+    return random.Range(lo, lo + RANGE);
 }
 
-BoardPowers SpawnRules::FreshBoard(int nextStartPower)
+BoardPowers SpawnRules::FreshBoard(Random& random, int nextStartPower)
 {
     BoardPowers board {};
     for (int& power : board)
-        power = Draw(nextStartPower);
+        power = Draw(random, nextStartPower);
     return board;
 }
 

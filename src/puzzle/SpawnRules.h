@@ -4,6 +4,8 @@
 
 namespace chainly {
 
+class Random;
+
 // The powers new blocks get: uniform over nextStartPower + 1 .. nextStartPower + 6, and the
 // start-power progression that lifts that range as the best power grows.
 class SpawnRules {
@@ -15,11 +17,11 @@ public:
     static int Lowest(int nextStartPower);
     static int Highest(int nextStartPower) { return Lowest(nextStartPower) + RANGE - 1; }
 
-    // One draw through the Random seam: Range(lo, hi + 1).
-    static int Draw(int nextStartPower);
+    // One draw from the board's stream: Range(lo, hi + 1).
+    static int Draw(Random& random, int nextStartPower);
 
     // A whole new board: one draw per cell in cell-index order (a new game, or a restore with no save).
-    static BoardPowers FreshBoard(int nextStartPower);
+    static BoardPowers FreshBoard(Random& random, int nextStartPower);
 
     // max(0, b − 10 − k), k from the best power's band (0 below 12 up to 6 from 700).
     static int NextStartPowerFor(int bestPower);

@@ -1,6 +1,7 @@
 #include "puzzle/UndoSnapshot.h"
 
 #include "puzzle/BoardSave.h"
+#include "data/PuzzleRecord.h"
 
 #include <algorithm>
 
@@ -9,6 +10,13 @@ namespace chainly {
 UndoSnapshot UndoSnapshot::Take(const BoardPowers& saveData, double currentScore, int nextStartPower)
 {
     return { BoardSave::Print(saveData), currentScore, nextStartPower };
+}
+
+void UndoSnapshot::Write(PuzzleRecord& record, const BoardPowers& saveData, double currentScore, int nextStartPower)
+{
+    record.SetPrePuzzleData(BoardSave::ToJson(saveData));
+    record.SetPreCurrentScore(currentScore);
+    record.SetPreNextStartPower(nextStartPower);
 }
 
 bool UndoSnapshot::HasBoard() const

@@ -6,6 +6,8 @@
 
 namespace chainly {
 
+class PuzzleRecord;
+
 // GameData.PrePuzzleData, PreCurrentScore and PreNextStartPower: always written together, before
 // every board change, and emptied by an undo.
 struct UndoSnapshot {
@@ -14,6 +16,8 @@ struct UndoSnapshot {
     int preNextStartPower { 0 };
 
     static UndoSnapshot Take(const BoardPowers& saveData, double currentScore, int nextStartPower);
+    // Takes the snapshot straight into the record (PrePuzzleData, PreCurrentScore, PreNextStartPower).
+    static void Write(PuzzleRecord& record, const BoardPowers& saveData, double currentScore, int nextStartPower);
     // What an undo leaves behind: "[]", 0, 0.
     static UndoSnapshot Cleared() { return {}; }
 

@@ -12,6 +12,8 @@
 #include "puzzle/BoardSave.h"
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "puzzle/PuzzleManager.h"
+#include "rewards/MissionCounter.h"
+#include "rewards/Wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,9 @@
 
 namespace chainly {
 
-// A headless game panel: the real layout and PuzzleManager on a stage, an in-memory record, a
-// seeded random source and a hand-driven wall clock.
+// A headless game panel: the real layout and PuzzleManager on a stage, an in-memory record with its
+// wallet and mission counter, the board's seeded random stream (apart from the general one) and a
+// hand-driven wall clock.
 class BoardFixture : public ::testing::Test {
 public:
     // A board where no two neighbours match: cell (c, r) holds 1 + (c mod 2) + 2 × (r mod 2).
@@ -44,9 +47,9 @@ public:
 protected:
     BoardFixture()
         : m_clockSeam(clock)
-        , m_randomSeam(random)
+        , m_randomSeam(general)
     {
-        puzzle = std::make_unique<PuzzleManager>(stage, record);
+        puzzle = std::make_unique<PuzzleManager>(stage, record, random, wallet, missions);
         layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle->blockColor);
         puzzle->BindViews(layout.views, layout.blocks, layout.effects);
     }
@@ -81,10 +84,13 @@ protected:
     }
 
     ManualClock clock { 1420070400 + 1000 };
-    SeededRandom random { 1 };
+    SeededRandom random { 1 }; // the board's stream
+    SeededRandom general { 2 };
     Stage stage;
     HeadlessDriver driver { stage };
     MemoryPuzzleRecord record;
+    Wallet wallet { record };
+    MissionCounter missions { record };
     std::unique_ptr<PuzzleManager> puzzle;
     BoardLayout::Built layout;
 

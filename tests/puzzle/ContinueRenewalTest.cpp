@@ -39,9 +39,8 @@ TEST(ContinueRenewal, KeepsTheBestBlockAndForcesAMoveAwayFromIt)
     std::vector<int> draws = CheckerDraws({ 17 });
     draws.push_back(3); // x = the fourth untouched cell
     ScriptedRandom random(draws);
-    ScopedSeam<Random> seam(random);
 
-    ContinuePlan plan = ContinueRenewal::Plan(board, 12, 0);
+    ContinuePlan plan = ContinueRenewal::Plan(board, 12, 0, random);
     EXPECT_EQ(plan.kept, (std::vector<int> { 17 }));
     EXPECT_EQ(plan.renewed.size(), 39u);
     EXPECT_EQ(plan.untouched.size(), 39u - 8u);
@@ -65,9 +64,8 @@ TEST(ContinueRenewal, FreshBoardWithAMoveIsLeftAlone)
     board.fill(5);
     board[0] = board[39] = 9;
     ScriptedRandom random; // every renewed cell draws 1: plenty of moves
-    ScopedSeam<Random> seam(random);
 
-    ContinuePlan plan = ContinueRenewal::Plan(board, 9, 0);
+    ContinuePlan plan = ContinueRenewal::Plan(board, 9, 0, random);
     EXPECT_EQ(plan.kept, (std::vector<int> { 0, 39 }));
     EXPECT_EQ(plan.forcedCell, -1);
     EXPECT_EQ(random.ranges.size(), 38u);
@@ -89,9 +87,8 @@ TEST(ContinueRenewal, EveryRenewedCellTouchingAKeptBlockStillLeavesAMove)
     std::vector<int> draws = CheckerDraws(kept);
     draws.push_back(0);
     ScriptedRandom random(draws);
-    ScopedSeam<Random> seam(random);
 
-    ContinuePlan plan = ContinueRenewal::Plan(board, 12, 0);
+    ContinuePlan plan = ContinueRenewal::Plan(board, 12, 0, random);
     EXPECT_TRUE(plan.untouched.empty());
     EXPECT_EQ(plan.forcedCell, 0);
     EXPECT_EQ(plan.forcedNeighbours, (std::vector<int> { 5, 1 })); // (1, 1) is kept and keeps its power
@@ -103,13 +100,12 @@ TEST(ContinueRenewal, EveryRenewedCellTouchingAKeptBlockStillLeavesAMove)
 TEST(ContinueRenewal, AlwaysLeavesAMoveAndNeverTouchesKeptBlocks)
 {
     SeededRandom random(99);
-    ScopedSeam<Random> seam(random);
     for (int round = 0; round < 300; ++round) {
         BoardPowers board {};
         int best = 8 + round % 5;
         for (int& p : board)
             p = random.Range(1, 13);
-        ContinuePlan plan = ContinueRenewal::Plan(board, best, round % 3);
+        ContinuePlan plan = ContinueRenewal::Plan(board, best, round % 3, random);
         EXPECT_FALSE(GameOverCheck::CheckGameOver(plan.powers)) << round;
         for (int cell : plan.kept)
             EXPECT_EQ(plan.powers[static_cast<std::size_t>(cell)], best);

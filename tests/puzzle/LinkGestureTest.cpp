@@ -57,7 +57,7 @@ TEST_F(LinkGesture, BadgeShowsTheChainPowerAndTheCounter)
     puzzle->PointEnter(At(2));
     EXPECT_EQ(Text(layout.views.textNextNumber), "8");
     EXPECT_EQ(Text(layout.views.textLinkCount), "Combo\nx3");
-    EXPECT_EQ(puzzle->linkTotalValue, 6);
+    EXPECT_EQ(puzzle->linkTotalValue(), 6);
     EXPECT_EQ(layout.views.imageNextNumber->GetColor(), puzzle->ColorOf(3));
 }
 

@@ -25,9 +25,8 @@ TEST(LowNumberRemoval, RaisedRangeTakesOffTheLowBlocksWithNewPowers)
 {
     BoardPowers board = Board();
     SeededRandom random(5);
-    ScopedSeam<Random> seam(random);
 
-    RemovalPlan plan = LowNumberRemoval::Plan(board, {}, 3, 4, 12);
+    RemovalPlan plan = LowNumberRemoval::Plan(board, {}, 3, 4, 12, random);
     ASSERT_FALSE(plan.removed.empty());
     for (int cell = 0; cell < 40; ++cell) {
         bool low = board[static_cast<std::size_t>(cell)] <= 4;
@@ -44,7 +43,7 @@ TEST(LowNumberRemoval, RaisedRangeTakesOffTheLowBlocksWithNewPowers)
     EXPECT_TRUE(plan.covers[39].on);
     EXPECT_FALSE(plan.covers[0].on);
 
-    auto refill = RefillPlanner::Plan(plan.refill);
+    auto refill = RefillPlanner::Plan(plan.refill, random);
     ASSERT_TRUE(refill.has_value());
     EXPECT_EQ(refill->numbered.size(), plan.removed.size());
     for (int p : refill->powers)
@@ -60,15 +59,14 @@ TEST(LowNumberRemoval, UnchangedRangeLeavesTheNumberingToTheRefill)
 {
     BoardPowers board = Board();
     ScriptedRandom random;
-    ScopedSeam<Random> seam(random);
 
-    RemovalPlan plan = LowNumberRemoval::Plan(board, {}, 4, 4, 12);
+    RemovalPlan plan = LowNumberRemoval::Plan(board, {}, 4, 4, 12, random);
     EXPECT_TRUE(random.ranges.empty());
     EXPECT_FALSE(plan.refill.isRemove);
     for (int cell : plan.removed)
         EXPECT_EQ(plan.refill.powers[static_cast<std::size_t>(cell)], board[static_cast<std::size_t>(cell)]);
 
-    auto refill = RefillPlanner::Plan(plan.refill);
+    auto refill = RefillPlanner::Plan(plan.refill, random);
     ASSERT_TRUE(refill.has_value());
     EXPECT_EQ(random.ranges.size(), plan.removed.size());
     for (const auto& numbered : refill->numbered)
@@ -78,8 +76,7 @@ TEST(LowNumberRemoval, UnchangedRangeLeavesTheNumberingToTheRefill)
 TEST(LowNumberRemoval, PendingBlocksAreSkipped)
 {
     ScriptedRandom random;
-    ScopedSeam<Random> seam(random);
-    RemovalPlan plan = LowNumberRemoval::Plan(Board(), { 0 }, 3, 4, 12);
+    RemovalPlan plan = LowNumberRemoval::Plan(Board(), { 0 }, 3, 4, 12, random);
     EXPECT_EQ(plan.removed.front(), 1);
     EXPECT_EQ(plan.refill.stackBlock.front(), 0);
     EXPECT_EQ(plan.covers.size(), 39u);

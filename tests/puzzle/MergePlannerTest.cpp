@@ -19,20 +19,19 @@ TEST(MergePlanner, BotGamesKeepTheBoardValid)
 {
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         SeededRandom random(seed);
-        ScopedSeam<Random> seam(random);
         int nextStartPower = 0;
         int bestPower = 1;
         double score = 0.0;
-        BoardPowers board = SpawnRules::FreshBoard(nextStartPower);
+        BoardPowers board = SpawnRules::FreshBoard(random, nextStartPower);
         for (int turn = 0; turn < 150; ++turn) {
             auto found = ChainFinder::FindLongest(board, { 3000 });
             if (!found) {
-                ContinuePlan renewal = ContinueRenewal::Plan(board, bestPower, nextStartPower);
+                ContinuePlan renewal = ContinueRenewal::Plan(board, bestPower, nextStartPower, random);
                 board = renewal.powers;
                 ASSERT_FALSE(GameOverCheck::CheckGameOver(board)) << seed << "/" << turn;
                 continue;
             }
-            auto move = MergePlanner::ApplyMove(board, found->cells, nextStartPower);
+            auto move = MergePlanner::ApplyMove(board, found->cells, nextStartPower, random);
             ASSERT_TRUE(move.has_value()) << seed << "/" << turn;
             int endPower = move->merge.getEndPower;
             EXPECT_EQ(endPower, found->chainPower);
@@ -45,8 +44,8 @@ TEST(MergePlanner, BotGamesKeepTheBoardValid)
                 if (endPower >= 9) {
                     int before = nextStartPower;
                     nextStartPower = SpawnRules::NextStartPowerFor(endPower);
-                    RemovalPlan removal = LowNumberRemoval::Plan(board, {}, before, nextStartPower, bestPower);
-                    auto refill = RefillPlanner::Plan(removal.refill);
+                    RemovalPlan removal = LowNumberRemoval::Plan(board, {}, before, nextStartPower, bestPower, random);
+                    auto refill = RefillPlanner::Plan(removal.refill, random);
                     ASSERT_TRUE(refill.has_value()) << seed << "/" << turn;
                     board = refill->powers;
                     for (int p : board)

@@ -1,4 +1,5 @@
 #include "puzzle/MergeScoring.h"
+#include "rewards/MissionCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(MergeScoring, ComboTable)
         gain[0] = gain[1] = gain[2] = c.length;
         if (c.missionEntry >= 0)
             gain[static_cast<std::size_t>(c.missionEntry)] = 1;
-        EXPECT_EQ(MergeScoring::MissionGain(c.length), gain) << c.length;
+        EXPECT_EQ(MissionCounter::Gain(c.length, MergeScoring::ComboLevel(c.length)), gain) << c.length;
     }
     EXPECT_FALSE(MergeScoring::ShowsComboLabel(5));
     EXPECT_TRUE(MergeScoring::ShowsComboLabel(6));

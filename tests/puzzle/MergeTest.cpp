@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "RecordingFeedback.h"
+#include "RecordingFlow.h"
 
 #include "puzzle/ExplosionEffect.h"
 
@@ -9,8 +10,13 @@ namespace chainly {
 
 class Merge : public BoardFixture {
 protected:
-    Merge() { puzzle->SetFeedback(&feedback); }
+    Merge()
+    {
+        puzzle->SetFeedback(&feedback);
+        puzzle->SetFlow(&flow);
+    }
     RecordingFeedback feedback;
+    RecordingFlow flow;
 };
 
 TEST_F(Merge, TwoBlocksMakeTheNextPowerAndScoreIt)
@@ -138,7 +144,7 @@ TEST_F(Merge, ComboRewardsCoinsCheersAndMissions)
 TEST_F(Merge, FirstNineOpensTheHighBlockAfterTheExplosion)
 {
     std::vector<std::pair<int, int>> highBlocks;
-    puzzle->onShowPopupHighBlock = [&](int power, int start) { highBlocks.emplace_back(power, start); };
+    flow.highBlock = [&](int power, int start) { highBlocks.emplace_back(power, start); };
     Restore(With({ { 0, 8 }, { 1, 8 } }), 8);
     Play({ 0, 1 }, 0.9);
     EXPECT_EQ(puzzle->bestPower, 9);
@@ -160,11 +166,11 @@ TEST_F(Merge, FirstNineOpensTheHighBlockAfterTheExplosion)
 TEST_F(Merge, NewBestTwelveWithABetterScoreSharesFirst)
 {
     std::vector<std::string> calls;
-    puzzle->onShowPopupShare = [&](std::function<void()> close) {
+    flow.share = [&](std::function<void()> close) {
         calls.push_back("share");
         close();
     };
-    puzzle->onShowPopupHighBlock = [&](int power, int start) {
+    flow.highBlock = [&](int power, int start) {
         calls.push_back("high " + std::to_string(power) + " " + std::to_string(start));
     };
     Restore(With({ { 0, 11 }, { 1, 11 } }), 11);
@@ -184,7 +190,7 @@ TEST_F(Merge, BlocksNextToTheBestOfferTheDoubleBlock)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.power);
         std::vector<std::pair<bool, int>> offers;
-        puzzle->onShowPopupDoubleBlock = [&](bool same, int power, std::function<void()>, std::function<void()> close) {
+        flow.doubleBlock = [&](bool same, int power, std::function<void()>, std::function<void()> close) {
             offers.emplace_back(same, power);
             close();
         };
@@ -198,12 +204,12 @@ TEST_F(Merge, BlocksNextToTheBestOfferTheDoubleBlock)
 
 TEST_F(Merge, RaiseToBestTurnsTheBlockIntoTheBest)
 {
-    puzzle->onShowPopupDoubleBlock = [&](bool, int, std::function<void()> getDouble, std::function<void()>) { getDouble(); };
+    flow.doubleBlock = [&](bool, int, std::function<void()> getDouble, std::function<void()>) { getDouble(); };
     Restore(With({ { 0, 10 }, { 1, 10 } }), 12);
     Play({ 0, 1 });
     Seconds(1.0);
     EXPECT_EQ(At(1).power, 12);
-    EXPECT_EQ(puzzle->saveData[1], 12);
+    EXPECT_EQ(puzzle->saveData()[1], 12);
     EXPECT_EQ(puzzle->currentScore, 2048.0 + 4096.0);
     EXPECT_EQ(record.PuzzleData().dump(), BoardSave::Print(puzzle->BoardFromBlocks()));
     EXPECT_TRUE(At(1).IsBestCover());
@@ -212,7 +218,7 @@ TEST_F(Merge, RaiseToBestTurnsTheBlockIntoTheBest)
 TEST_F(Merge, AtTheCapTwoBlocksStayAtTheCap)
 {
     std::vector<std::pair<int, int>> highBlocks;
-    puzzle->onShowPopupHighBlock = [&](int power, int start) { highBlocks.emplace_back(power, start); };
+    flow.highBlock = [&](int power, int start) { highBlocks.emplace_back(power, start); };
     record.SetBestScoreRecord(1e300);
     Restore(With({ { 0, 718 }, { 1, 718 } }), 718, 0, 702);
     Play({ 0, 1 }, 3.0);
@@ -234,7 +240,9 @@ TEST_F(Merge, NumberLogCountsFromTierOne)
         EXPECT_EQ(record.GetNumTypeCount(c.type), before + 1) << c.power;
     }
     MemoryPuzzleRecord fresh;
-    PuzzleManager other(stage, fresh);
+    Wallet freshWallet { fresh };
+    MissionCounter freshMissions { fresh };
+    PuzzleManager other(stage, fresh, random, freshWallet, freshMissions);
     other.SetNumberLog(9);
     for (int type = 0; type < 100; ++type)
         EXPECT_EQ(fresh.GetNumTypeCount(type), 0);
@@ -255,10 +263,24 @@ TEST_F(Merge, RisenSpawnRangeDropsTheLowBlocksWhenNoPopupIsShown)
     EXPECT_FALSE(layout.views.objcExplosion->IsVisible());
 }
 
+TEST_F(Merge, EveryListenerHearsTheSettledMoveOnce)
+{
+    std::vector<std::string> heard;
+    std::vector<ScopedConnection> connections;
+    connections.emplace_back(puzzle->moveResolved.Connect([&] { heard.push_back("review"); }));
+    connections.emplace_back(puzzle->moveResolved.Connect([&] { heard.push_back("coin break"); }));
+    connections.emplace_back(puzzle->seasonReported.Connect([&](int result) { heard.push_back("season " + std::to_string(result)); }));
+    connections.emplace_back(missions.missionsChanged.Connect([&] { heard.push_back("missions"); }));
+    Restore(With({ { 0, 1 }, { 1, 1 } }));
+    Play({ 0, 1 });
+    EXPECT_EQ(heard, (std::vector<std::string> { "season 10000", "missions", "review", "coin break" }));
+    EXPECT_EQ(puzzle->MovesDone(), 1);
+}
+
 TEST_F(Merge, NoMoveLeftOpensTheOutOfMoveFlow)
 {
     int outOfMove = 0;
-    puzzle->onShowPopupOutOfMove = [&] { ++outOfMove; };
+    ScopedConnection heard = puzzle->outOfMove.Connect([&] { ++outOfMove; });
     Restore(Checkerboard());
     EXPECT_TRUE(puzzle->CheckGameOver());
     puzzle->isMoving = true;

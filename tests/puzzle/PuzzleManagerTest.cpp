@@ -25,9 +25,9 @@ TEST_F(PuzzleManagerNewGame, InitBlocksFillsTheBoardAndTheGameValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.currentPower);
         puzzle->InitBlocks(c.currentPower, c.startPower, false);
-        ASSERT_EQ(puzzle->saveData.size(), 40u);
+        ASSERT_EQ(puzzle->saveData().size(), 40u);
         for (std::size_t i = 0; i < 40; ++i) {
-            int p = puzzle->saveData[i];
+            int p = puzzle->saveData()[i];
             EXPECT_GE(p, c.lowest);
             EXPECT_LE(p, c.highest);
             EXPECT_EQ(puzzle->Blocks()[i]->power, p);
@@ -114,6 +114,17 @@ TEST_F(PuzzleManagerNewGame, PriceLabelsGroupThousands)
     EXPECT_EQ(puzzle->itemNeedCoinCount, 1350);
     EXPECT_EQ(Text(layout.views.textItem2Count), "1,350");
     EXPECT_EQ(Text(layout.views.textVideoReward), "+225");
+}
+
+TEST_F(PuzzleManagerNewGame, CoinCountersFollowTheWalletWithoutARefresh)
+{
+    record.SetCoinCount(1200);
+    puzzle->SetInitData();
+    EXPECT_EQ(Text(layout.views.textCoinCount), "1,200");
+    wallet.Credit(34, CoinReason::Video);
+    EXPECT_EQ(Text(layout.views.textCoinCount), "1,234");
+    ASSERT_TRUE(wallet.Spend(234, CoinReason::Item));
+    EXPECT_EQ(Text(layout.views.textCoinCount), "1,000");
 }
 
 using BlockDisplay = BoardFixture;

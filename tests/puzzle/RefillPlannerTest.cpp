@@ -46,9 +46,8 @@ TEST_F(RefillPlannerTest, VerticalChainClosesUpAndReentersInChainOrder)
     BoardPowers board = Distinct();
     board[C(0, 0)] = board[C(0, 1)] = board[C(0, 2)] = 1;
     ScriptedRandom random({ 3, 4 });
-    ScopedSeam<Random> seam(random);
 
-    auto move = MergePlanner::ApplyMove(board, std::vector<int> { C(0, 0), C(0, 1), C(0, 2) }, 0);
+    auto move = MergePlanner::ApplyMove(board, std::vector<int> { C(0, 0), C(0, 1), C(0, 2) }, 0, random);
     ASSERT_TRUE(move.has_value());
     EXPECT_EQ(move->merge.getEndPower, 3);
     EXPECT_DOUBLE_EQ(move->scoreGain, 8.0);
@@ -92,9 +91,8 @@ TEST_F(RefillPlannerTest, ChainAcrossColumnsRefillsEachColumnFromItsOwnList)
     board[C(0, 0)] = board[C(1, 0)] = 1;
     board[C(1, 1)] = board[C(2, 0)] = 2;
     ScriptedRandom random({ 5, 6, 2 });
-    ScopedSeam<Random> seam(random);
 
-    auto move = MergePlanner::ApplyMove(board, std::vector<int> { C(0, 0), C(1, 0), C(1, 1), C(2, 0) }, 0);
+    auto move = MergePlanner::ApplyMove(board, std::vector<int> { C(0, 0), C(1, 0), C(1, 1), C(2, 0) }, 0, random);
     ASSERT_TRUE(move.has_value());
     EXPECT_EQ(move->merge.linkTotalValue, 10);
     EXPECT_EQ(move->merge.getEndPower, 4);
@@ -127,9 +125,8 @@ TEST_F(RefillPlannerTest, HammerOnRowZeroDropsTheColumnAndReturnsTheBlockOnTop)
     request.stackBlock = { C(3, 0) };
     request.isRemove = true;
     ScriptedRandom random;
-    ScopedSeam<Random> seam(random);
 
-    auto plan = RefillPlanner::Plan(request);
+    auto plan = RefillPlanner::Plan(request, random);
     ASSERT_TRUE(plan.has_value());
     EXPECT_TRUE(random.ranges.empty()); // keeps its own power
     ASSERT_EQ(plan->numbered.size(), 1u);
@@ -149,6 +146,7 @@ TEST_F(RefillPlannerTest, HammerOnRowZeroDropsTheColumnAndReturnsTheBlockOnTop)
 
 TEST_F(RefillPlannerTest, EmptiedColumnRefillsFromRowZeroUp)
 {
+    ScriptedRandom random; // these requests draw nothing
     RefillRequest request;
     request.powers = Distinct();
     for (int row = 0; row < 8; ++row) {
@@ -158,7 +156,7 @@ TEST_F(RefillPlannerTest, EmptiedColumnRefillsFromRowZeroUp)
         request.powers[C(2, row)] = 10 + row; // new powers already assigned
     }
     request.isRemove = true;
-    auto plan = RefillPlanner::Plan(request);
+    auto plan = RefillPlanner::Plan(request, random);
     ASSERT_TRUE(plan.has_value());
     EXPECT_TRUE(plan->falls.empty());
     ASSERT_EQ(plan->entries.size(), 8u);
@@ -182,9 +180,8 @@ TEST_F(RefillPlannerTest, StackedBlocksAreNumberedLastPushedFirst)
     request.isRemove = false;
     request.nextStartPower = 4;
     ScriptedRandom random({ 5, 6 });
-    ScopedSeam<Random> seam(random);
 
-    auto plan = RefillPlanner::Plan(request);
+    auto plan = RefillPlanner::Plan(request, random);
     ASSERT_TRUE(plan.has_value());
     ASSERT_EQ(plan->numbered.size(), 2u);
     EXPECT_EQ(plan->numbered[0].block, C(3, 0)); // popped at the first empty cell, (1, 2)
@@ -198,9 +195,10 @@ TEST_F(RefillPlannerTest, StackedBlocksAreNumberedLastPushedFirst)
 
 TEST_F(RefillPlannerTest, NothingToMoveMeansNoWait)
 {
+    ScriptedRandom random; // these requests draw nothing
     RefillRequest request;
     request.powers = Distinct();
-    auto plan = RefillPlanner::Plan(request);
+    auto plan = RefillPlanner::Plan(request, random);
     ASSERT_TRUE(plan.has_value());
     EXPECT_FLOAT_EQ(plan->wait, 0.0f);
     EXPECT_EQ(plan->powers, request.powers);
@@ -208,6 +206,7 @@ TEST_F(RefillPlannerTest, NothingToMoveMeansNoWait)
 
 TEST_F(RefillPlannerTest, InconsistentRequestsAreRefused)
 {
+    ScriptedRandom random; // these requests draw nothing
     struct Case {
         const char* what;
         std::vector<int> emptied;
@@ -229,13 +228,14 @@ TEST_F(RefillPlannerTest, InconsistentRequestsAreRefused)
             request.emptied[static_cast<std::size_t>(cell)] = true;
         request.listTopBlock = c.top;
         request.stackBlock = c.stack;
-        EXPECT_FALSE(RefillPlanner::Plan(request).has_value()) << c.what;
+        EXPECT_FALSE(RefillPlanner::Plan(request, random).has_value()) << c.what;
     }
     EXPECT_TRUE(log.Contains("Refill refused"));
 }
 
 TEST(MergePlanner, RefusesChainsTheGestureCouldNotBuild)
 {
+    ScriptedRandom random; // these requests draw nothing
     BoardPowers board = Distinct();
     board[C(0, 0)] = board[C(1, 0)] = board[C(3, 0)] = 1;
     board[C(1, 1)] = 3;
@@ -247,7 +247,7 @@ TEST(MergePlanner, RefusesChainsTheGestureCouldNotBuild)
         { C(0, 0), 40 },
     };
     for (const auto& chain : refused)
-        EXPECT_FALSE(MergePlanner::PlanMerge(board, chain, 0).has_value());
+        EXPECT_FALSE(MergePlanner::PlanMerge(board, chain, 0, random).has_value());
     EXPECT_TRUE(MergePlanner::IsLegalChain(board, std::vector<int> { C(1, 0), C(0, 0) }));
 }
 

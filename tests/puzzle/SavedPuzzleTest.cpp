@@ -13,8 +13,8 @@ using SavedPuzzle = BoardFixture;
 TEST_F(SavedPuzzle, NothingStoredGivesAFreshBoardThatIsNotSaved)
 {
     puzzle->SetInitData();
-    ASSERT_EQ(puzzle->saveData.size(), 40u);
-    for (int p : puzzle->saveData) {
+    ASSERT_EQ(puzzle->saveData().size(), 40u);
+    for (int p : puzzle->saveData()) {
         EXPECT_GE(p, 1);
         EXPECT_LE(p, 6);
     }
@@ -22,7 +22,7 @@ TEST_F(SavedPuzzle, NothingStoredGivesAFreshBoardThatIsNotSaved)
     EXPECT_TRUE(record.PuzzleData().is_null());
     EXPECT_EQ(puzzle->BoardFromBlocks(), [&] {
         BoardPowers b {};
-        std::copy(puzzle->saveData.begin(), puzzle->saveData.end(), b.begin());
+        std::copy(puzzle->saveData().begin(), puzzle->saveData().end(), b.begin());
         return b;
     }());
 }
@@ -65,7 +65,7 @@ TEST_F(SavedPuzzle, DamagedOrEmptySavesGiveAFreshBoard)
         ScopedSeam<Log> logSeam(log);
         record.SetPuzzleData(nlohmann::json::parse(text));
         puzzle->SetInitData();
-        ASSERT_EQ(puzzle->saveData.size(), 40u);
+        ASSERT_EQ(puzzle->saveData().size(), 40u);
         for (const Block* block : puzzle->Blocks()) {
             EXPECT_GE(block->power, 1);
             EXPECT_LE(block->power, 6);
@@ -97,7 +97,7 @@ TEST_F(SavedPuzzle, ARestartBeforeTheBlocksLandRestoresTheRefilledBoard)
 
     // The app stops here; a new scene restores from the same record.
     Stage other;
-    PuzzleManager restarted(other, record);
+    PuzzleManager restarted(other, record, random, wallet, missions);
     BoardLayout::Built otherLayout = BoardLayout::Build(other.Root(), other.Tweens(), restarted.blockColor);
     restarted.BindViews(otherLayout.views, otherLayout.blocks, otherLayout.effects);
     restarted.SetInitData();

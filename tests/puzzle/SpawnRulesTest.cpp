@@ -13,8 +13,7 @@ namespace chainly {
 TEST(SpawnRules, DrawAsksTheSeamForTheSixValues)
 {
     ScriptedRandom random({ 4 });
-    ScopedSeam<Random> seam(random);
-    EXPECT_EQ(SpawnRules::Draw(3), 4);
+    EXPECT_EQ(SpawnRules::Draw(random, 3), 4);
     ASSERT_EQ(random.ranges.size(), 1u);
     EXPECT_EQ(random.ranges[0], (std::pair<int, int> { 4, 10 }));
 }
@@ -22,11 +21,10 @@ TEST(SpawnRules, DrawAsksTheSeamForTheSixValues)
 TEST(SpawnRules, DrawsCoverTheRangeAndStayInIt)
 {
     SeededRandom random(11);
-    ScopedSeam<Random> seam(random);
     for (int base : { 0, 7, 702 }) {
         std::set<int> seen;
         for (int i = 0; i < 600; ++i) {
-            int p = SpawnRules::Draw(base);
+            int p = SpawnRules::Draw(random, base);
             ASSERT_GE(p, base + 1);
             ASSERT_LE(p, base + 6);
             seen.insert(p);

@@ -1,0 +1,37 @@
+#pragma once
+
+namespace chainly {
+
+class CoinAnimator;
+class ExplosionEffect;
+class TextView;
+class View;
+
+// The views the board drives, all made by the layout. Any of them may be missing (a headless
+// fixture, a panel not built yet); the board then skips that display.
+struct PuzzleViews {
+    View* parentBlocks { nullptr };   // the blocks' container, also the board rectangle for pointer positions
+    View* parentTextCheer { nullptr }; // five cheer images, combo levels 1..5
+    View* imageNextNumber { nullptr };
+    TextView* textNextNumber { nullptr };
+    View* objcNextUnlimited { nullptr };
+    TextView* textLinkCount { nullptr };
+    TextView* textScore { nullptr };
+    TextView* textBestScore { nullptr };
+    TextView* textMainBestScore { nullptr };
+    TextView* textMainBestNumber { nullptr };
+    View* imageMainBestNumber { nullptr };
+    View* objcUnlimited { nullptr };
+    TextView* textItem1Count { nullptr };
+    TextView* textItem2Count { nullptr };
+    TextView* textItem3Count { nullptr };
+    TextView* textVideoReward { nullptr };
+    TextView* textMainVideoReward { nullptr };
+    TextView* textGetAdReward { nullptr };
+    TextView* textCoinCount { nullptr };
+    TextView* textMainCoinCount { nullptr };
+    ExplosionEffect* objcExplosion { nullptr };
+    CoinAnimator* animatorGetCoin { nullptr };
+};
+
+}

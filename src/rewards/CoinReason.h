@@ -1,0 +1,17 @@
+#pragma once
+
+namespace chainly {
+
+// Why coins came or went; listeners (the coin toast, analytics) tell the cases apart.
+enum class CoinReason {
+    Combo,      // a chain of six or more
+    Item,       // hammer, switch or undo
+    Video,      // a rewarded video
+    DailyBonus,
+    Mission,
+    Mailbox,
+    CoinBreak,
+    StartNumber, // a new game from a bought start number
+};
+
+}
