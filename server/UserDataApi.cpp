@@ -5,6 +5,8 @@
 #include "Router.h"
 #include "SeasonApi.h"
 
+#include "record/RecordKeys.h"
+
 #include <cmath>
 #include <vector>
 
@@ -15,87 +17,36 @@ namespace {
 constexpr std::int64_t kMaxPower = 718;
 constexpr double kMaxScore = 1e300;
 
-enum class Kind { Flag, Int, Long, Power, Double, Board, Array };
-
-struct Field {
-    const char* name;
-    Kind kind;
-    const char* fallback; // what a new account's record holds
-};
-
-// Stored per player in user_data. The best records and the avatar live in the users row, where
-// the boards rank them.
-const Field kFields[] = {
-    { "isReviewed", Kind::Flag, "0" },
-    { "isDoneTutorial", Kind::Flag, "0" },
-    { "dragCount", Kind::Int, "0" },
-    { "totalDragCount", Kind::Int, "0" },
-    { "isBgmOn", Kind::Flag, "1" },
-    { "isFxOn", Kind::Flag, "1" },
-    { "isVibrationOn", Kind::Flag, "1" },
-    { "dailyBonusTime", Kind::Long, "0" },
-    { "dailyBonusCount", Kind::Int, "0" },
-    { "coinCount", Kind::Int, "0" },
-    { "getCoin", Kind::Int, "0" },
-    { "useCoin", Kind::Int, "0" },
-    { "currentBestPower", Kind::Power, "1" },
-    { "currentScore", Kind::Double, "0" },
-    { "nextStartPower", Kind::Power, "0" },
-    { "isNotificationOn", Kind::Flag, "0" },
-    { "puzzleData", Kind::Board, "null" },
-    { "missionData", Kind::Array, "[0,0,0,0,0,0,0,0]" },
-    { "missionComplete", Kind::Array, "[0,0,0,0,0,0,0,0]" },
-    { "missionGoal", Kind::Array, "[0,0,0]" },
-};
-
-// The player record's store keys that the game reports one by one, and the field each one is.
-const std::pair<const char*, const char*> kReportKeys[] = {
-    { "IsReviewed", "isReviewed" },
-    { "IsDoneTutorial", "isDoneTutorial" },
-    { "IsBgmOn", "isBgmOn" },
-    { "IsFxOn", "isFxOn" },
-    { "IsVibrationOn", "isVibrationOn" },
-    { "isNotificationOn", "isNotificationOn" },
-    { "DailyBonusTime", "dailyBonusTime" },
-    { "DailyBonusCount", "dailyBonusCount" },
-    { "MissionData", "missionData" },
-    { "MissionComplete", "missionComplete" },
-    { "MissionGoal", "missionGoal" },
-};
-
-const Field* FindField(const std::string& name)
+const RecordField* FindStored(std::string_view name)
 {
-    for (const auto& f : kFields) {
-        if (name == f.name)
-            return &f;
-    }
-    return nullptr;
+    const RecordField* f = RecordKeys::Find(name);
+    return f && f->server == ServerCopy::UserData ? f : nullptr;
 }
 
-std::optional<std::string> CanonicalText(Kind kind, const std::string& text)
+std::optional<std::string> CanonicalText(RecordKind kind, const std::string& text)
 {
     switch (kind) {
-    case Kind::Flag:
+    case RecordKind::Flag:
         if (auto v = DecimalText::ParseInt(text, 0, 1))
             return DecimalText::Int(*v);
         return std::nullopt;
-    case Kind::Int:
+    case RecordKind::Int:
         if (auto v = DecimalText::ParseInt(text, INT32_MIN, INT32_MAX))
             return DecimalText::Int(*v);
         return std::nullopt;
-    case Kind::Long:
+    case RecordKind::Long:
         if (auto v = DecimalText::ParseInt(text, INT64_MIN, INT64_MAX))
             return DecimalText::Int(*v);
         return std::nullopt;
-    case Kind::Power:
+    case RecordKind::Power:
         if (auto v = DecimalText::ParseInt(text, 0, kMaxPower))
             return DecimalText::Int(*v);
         return std::nullopt;
-    case Kind::Double:
+    case RecordKind::Double:
         if (auto v = DecimalText::ParseDouble(text); v && *v >= 0 && *v <= kMaxScore)
             return DecimalText::Double(*v);
         return std::nullopt;
-    case Kind::Board: {
+    case RecordKind::Board: {
         // The saved board: "null" when none, else the 40 cell powers.
         if (text.size() > 1024)
             return std::nullopt;
@@ -112,7 +63,7 @@ std::optional<std::string> CanonicalText(Kind kind, const std::string& text)
         }
         return text;
     }
-    case Kind::Array: {
+    case RecordKind::Array: {
         if (text.size() > 1024)
             return std::nullopt;
         auto parsed = CompactJson::Parse(text);
@@ -124,6 +75,11 @@ std::optional<std::string> CanonicalText(Kind kind, const std::string& text)
         }
         return text;
     }
+    case RecordKind::Text:
+    case RecordKind::AvatarIndex:
+    case RecordKind::TierCounts:
+        // Kept in the users row or a table of their own, never in user_data.
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -157,28 +113,40 @@ struct Upload {
     bool ok { true };
 };
 
-void Collect(const Params& params, const char* const* names, std::size_t count, std::int64_t avatarCount, Upload& up)
+// A field absent from the request is left as it is, unless the upload needs every field.
+void Collect(const Params& params, const RecordUpload& upload, bool required, std::int64_t avatarCount, Upload& up)
 {
-    for (std::size_t i = 0; i < count && up.ok; ++i) {
-        const std::string name = names[i];
-        if (!params.Has(name.c_str()))
+    for (std::size_t i = 0; i < upload.fields.size() && up.ok; ++i) {
+        const RecordField& f = *upload.fields[i].field;
+        const std::string name(f.name);
+        if (!params.Has(name.c_str())) {
+            up.ok = !required;
             continue;
-        if (name == "bestScoreRecord") {
-            auto v = params.DoubleText("bestScoreRecord");
+        }
+        if (upload.fields[i].form == WireForm::Number) {
+            auto v = f.kind == RecordKind::Int ? params.Number(name.c_str(), INT32_MIN, INT32_MAX) : std::nullopt;
+            up.ok = v.has_value();
+            if (v)
+                up.fields.emplace_back(name, DecimalText::Int(*v));
+        } else if (&f == &RecordKeys::bestScoreRecord) {
+            auto v = params.DoubleText(name.c_str());
             up.ok = v && *v >= 0 && *v <= kMaxScore;
             up.bestScore = v;
-        } else if (name == "bestPowerRecord") {
-            up.bestPower = params.IntText("bestPowerRecord", 0, kMaxPower);
+        } else if (&f == &RecordKeys::bestPowerRecord) {
+            up.bestPower = params.IntText(name.c_str(), 0, kMaxPower);
             up.ok = up.bestPower.has_value();
-        } else if (name == "userAvatarIndex") {
-            up.avatarIndex = params.IntText("userAvatarIndex", 0, avatarCount - 1);
+        } else if (&f == &RecordKeys::userAvatarIndex) {
+            up.avatarIndex = params.IntText(name.c_str(), 0, avatarCount - 1);
             up.ok = up.avatarIndex.has_value();
-        } else if (const Field* f = FindField(name)) {
+        } else if (f.server == ServerCopy::UserData) {
             auto text = params.Text(name.c_str(), 1024);
-            auto canonical = text ? CanonicalText(f->kind, *text) : std::nullopt;
+            auto canonical = text ? CanonicalText(f.kind, *text) : std::nullopt;
             up.ok = canonical.has_value();
             if (canonical)
                 up.fields.emplace_back(name, *canonical);
+        } else {
+            // An upload names a field this server has no place for.
+            up.ok = false;
         }
     }
 }
@@ -194,13 +162,25 @@ bool Apply(SqlConnection& db, std::int64_t userId, const Upload& up)
     return RaiseRecords(db, userId, up.bestScore, up.bestPower);
 }
 
-const char* const kUpFields[] = { "userAvatarIndex", "isReviewed", "isDoneTutorial", "dragCount", "totalDragCount", "isBgmOn",
-    "isFxOn", "isVibrationOn", "dailyBonusTime", "dailyBonusCount", "coinCount", "getCoin", "useCoin", "bestPowerRecord",
-    "bestScoreRecord", "currentBestPower", "currentScore", "nextStartPower", "isNotificationOn", "missionData", "missionComplete",
-    "missionGoal", "puzzleData" };
-
-const char* const kEndBlockFields[] = { "dragCount", "totalDragCount", "bestPowerRecord", "bestScoreRecord", "currentScore",
-    "currentBestPower", "nextStartPower", "puzzleData" };
+// The fields the users row holds, as the record the server sends prints them.
+std::string AccountText(const RecordField& f, const UserRecord& user)
+{
+    if (&f == &RecordKeys::userId)
+        return DecimalText::Int(user.userId);
+    if (&f == &RecordKeys::userName)
+        return user.userName;
+    if (&f == &RecordKeys::supportId)
+        return user.supportId;
+    if (&f == &RecordKeys::uniqueId)
+        return user.uniqueId;
+    if (&f == &RecordKeys::userAvatarIndex)
+        return DecimalText::Int(user.avatarIndex);
+    if (&f == &RecordKeys::bestPowerRecord)
+        return DecimalText::Int(std::max<std::int64_t>(user.bestPower, 1));
+    if (&f == &RecordKeys::bestScoreRecord)
+        return DecimalText::Double(user.bestScore);
+    return {};
+}
 
 // The answers the game reads the remote values and the mail indicator from.
 Reply WithConfigAndMail(ApiContext& c, CompactJson::Value config)
@@ -215,7 +195,7 @@ Reply WithConfigAndMail(ApiContext& c, CompactJson::Value config)
 
 std::optional<std::string> UserDataApi::Canonical(const std::string& field, const CompactJson::Value& value)
 {
-    const Field* f = FindField(field);
+    const RecordField* f = FindStored(field);
     if (!f || !value.is_string())
         return std::nullopt;
     return CanonicalText(f->kind, value.get<std::string>());
@@ -223,52 +203,50 @@ std::optional<std::string> UserDataApi::Canonical(const std::string& field, cons
 
 std::optional<CompactJson::Value> UserDataApi::BuildUserData(SqlConnection& db, const UserRecord& user)
 {
-    auto stored = db.Run("SELECT field, value FROM user_data WHERE user_id = ?", { user.userId });
+    auto rows = db.Run("SELECT field, value FROM user_data WHERE user_id = ?", { user.userId });
     auto counts = db.Run("SELECT tier, count FROM number_counts WHERE user_id = ? AND count > 0 ORDER BY tier", { user.userId });
-    if (!stored.Ok() || !counts.Ok())
+    if (!rows.Ok() || !counts.Ok())
         return std::nullopt;
-    auto value = [&](const char* name) -> std::string {
-        for (const auto& row : stored.rows) {
-            if (row.Text(0) == name)
+    auto stored = [&](const RecordField& f) -> std::string {
+        for (const auto& row : rows.rows) {
+            if (row.Text(0) == f.name)
                 return row.Text(1);
         }
-        return FindField(name)->fallback;
+        return std::string(f.fresh);
     };
 
     CompactJson::Value d = CompactJson::Value::object();
-    d["userId"] = DecimalText::Int(user.userId);
-    d["userName"] = user.userName;
-    d["supportId"] = user.supportId;
-    d["uniqueId"] = user.uniqueId;
-    d["userAvatarIndex"] = DecimalText::Int(user.avatarIndex);
-    for (const char* name : { "isReviewed", "isDoneTutorial", "dragCount", "totalDragCount", "isBgmOn", "isFxOn", "isVibrationOn",
-             "dailyBonusTime", "dailyBonusCount", "coinCount", "getCoin", "useCoin" })
-        d[name] = value(name);
-    d["bestPowerRecord"] = DecimalText::Int(std::max<std::int64_t>(user.bestPower, 1));
-    d["bestScoreRecord"] = DecimalText::Double(user.bestScore);
-    // The undo snapshot is never uploaded; an empty one means "nothing to undo".
-    d["preCurrentScore"] = "0";
-    d["currentBestPower"] = value("currentBestPower");
-    d["currentScore"] = value("currentScore");
-    d["preNextStartPower"] = "0";
-    d["nextStartPower"] = value("nextStartPower");
-    d["isNotificationOn"] = value("isNotificationOn");
-    d["puzzleData"] = value("puzzleData");
-    d["prePuzzleData"] = "[]";
-    d["missionData"] = value("missionData");
-    d["missionComplete"] = value("missionComplete");
-    d["missionGoal"] = value("missionGoal");
-    CompactJson::Value tiers = CompactJson::Value::array();
-    for (const auto& row : counts.rows)
-        tiers.push_back({ { "valueName", "NT" + DecimalText::Int(row.Int(0)) }, { "valueCount", DecimalText::Int(row.Int(1)) } });
-    d["userNumberCount"] = std::move(tiers);
+    for (const RecordField* f : RecordKeys::userData) {
+        const std::string name(f->name);
+        switch (f->server) {
+        case ServerCopy::Account:
+            d[name] = AccountText(*f, user);
+            break;
+        case ServerCopy::UserData:
+            d[name] = stored(*f);
+            break;
+        case ServerCopy::Fixed:
+            d[name] = std::string(f->fresh);
+            break;
+        case ServerCopy::Counts: {
+            CompactJson::Value tiers = CompactJson::Value::array();
+            for (const auto& row : counts.rows)
+                tiers.push_back({ { "valueName", std::string(RecordKeys::tierKeyPrefix) + DecimalText::Int(row.Int(0)) },
+                    { "valueCount", DecimalText::Int(row.Int(1)) } });
+            d[name] = std::move(tiers);
+            break;
+        }
+        case ServerCopy::None:
+            break;
+        }
+    }
     return d;
 }
 
 Reply UserDataApi::SetUserDataAll(ApiContext& c)
 {
     Upload up;
-    Collect(c.params, kUpFields, std::size(kUpFields), c.config.GetInt("AVATAR_COUNT"), up);
+    Collect(c.params, RecordUploads::userDataAll, false, c.config.GetInt("AVATAR_COUNT"), up);
     if (!up.ok)
         return Reply::WrongData();
     SqlTransaction tx(c.db);
@@ -293,17 +271,13 @@ Reply UserDataApi::SetUserData(ApiContext& c)
     auto data = c.params.Text("data", 1024);
     if (!key || !data)
         return Reply::WrongData();
-    const char* field = nullptr;
-    for (const auto& [storeKey, name] : kReportKeys) {
-        if (*key == storeKey)
-            field = name;
-    }
-    if (!field)
+    const RecordField* field = RecordKeys::FindReported(*key);
+    if (!field || field->server != ServerCopy::UserData)
         return Reply::WrongData();
-    auto canonical = CanonicalText(FindField(field)->kind, *data);
+    auto canonical = CanonicalText(field->kind, *data);
     if (!canonical)
         return Reply::WrongData();
-    if (!StoreField(c.db, c.user->userId, field, *canonical))
+    if (!StoreField(c.db, c.user->userId, std::string(field->name), *canonical))
         return Reply::Failure();
     return WithConfigAndMail(c, SeasonApi::ConfigObject(c));
 }
@@ -312,10 +286,11 @@ Reply UserDataApi::SetNumberCount(ApiContext& c)
 {
     auto key = c.params.Text("key", 8);
     auto data = c.params.IntText("data", 0, INT32_MAX);
-    if (!key || !data || key->size() < 3 || key->compare(0, 2, "NT") != 0)
+    constexpr std::size_t prefix = RecordKeys::tierKeyPrefix.size();
+    if (!key || !data || key->size() <= prefix || !key->starts_with(RecordKeys::tierKeyPrefix))
         return Reply::WrongData();
-    auto tier = DecimalText::ParseInt(key->substr(2), 0, 99);
-    if (!tier || DecimalText::Int(*tier) != key->substr(2))
+    auto tier = DecimalText::ParseInt(key->substr(prefix), 0, 99);
+    if (!tier || DecimalText::Int(*tier) != key->substr(prefix))
         return Reply::WrongData();
     SqlTransaction tx(c.db);
     if (!tx.Started()
@@ -335,12 +310,9 @@ Reply UserDataApi::SetNumberCount(ApiContext& c)
 Reply UserDataApi::SetUserCoinData(ApiContext& c)
 {
     Upload up;
-    for (const char* name : { "coinCount", "getCoin", "useCoin" }) {
-        auto v = c.params.Number(name, INT32_MIN, INT32_MAX);
-        if (!v)
-            return Reply::WrongData();
-        up.fields.emplace_back(name, DecimalText::Int(*v));
-    }
+    Collect(c.params, RecordUploads::coin, true, c.config.GetInt("AVATAR_COUNT"), up);
+    if (!up.ok)
+        return Reply::WrongData();
     SqlTransaction tx(c.db);
     if (!tx.Started() || !Apply(c.db, c.user->userId, up) || !tx.Commit())
         return Reply::Failure();
@@ -350,7 +322,7 @@ Reply UserDataApi::SetUserCoinData(ApiContext& c)
 Reply UserDataApi::SetUserDataEndBlock(ApiContext& c)
 {
     Upload up;
-    Collect(c.params, kEndBlockFields, std::size(kEndBlockFields), c.config.GetInt("AVATAR_COUNT"), up);
+    Collect(c.params, RecordUploads::endBlock, false, c.config.GetInt("AVATAR_COUNT"), up);
     if (!up.ok)
         return Reply::WrongData();
     SqlTransaction tx(c.db);
@@ -361,12 +333,12 @@ Reply UserDataApi::SetUserDataEndBlock(ApiContext& c)
 
 void UserDataApi::Register(Router& router)
 {
-    router.Add("/User/setUserDataAll/", Caller::Player, SetUserDataAll);
+    router.Add(std::string(RecordUploads::userDataAll.path), Caller::Player, SetUserDataAll);
     router.Add("/User/setUserData/", Caller::Player, SetUserData);
     router.Add("/User/setNumberCount/", Caller::Player, SetNumberCount);
-    router.Add("/User/setUserCoinData/", Caller::Player, SetUserCoinData);
-    router.Add("/User/setUserDataEndBlock/", Caller::Player, SetUserDataEndBlock);
-    router.Add("/User/setUserDataEndBlockLateUpdate/", Caller::Player, SetUserDataEndBlock);
+    router.Add(std::string(RecordUploads::coin.path), Caller::Player, SetUserCoinData);
+    router.Add(std::string(RecordUploads::endBlock.path), Caller::Player, SetUserDataEndBlock);
+    router.Add(std::string(RecordUploads::endBlockLateUpdate.path), Caller::Player, SetUserDataEndBlock);
 }
 
 }

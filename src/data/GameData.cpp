@@ -4,9 +4,11 @@
 #include "data/GameClock.h"
 #include "data/NumberText.h"
 #include "data/StoreJson.h"
+#include "envelope/CompactJson.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "record/RecordKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +17,8 @@ namespace chainly {
 
 namespace {
 
-    constexpr std::string_view ZeroMissions { "[0,0,0,0,0,0,0,0]" };
-    constexpr std::string_view ZeroGoals { "[0,0,0]" };
-
-    std::string Printed(const nlohmann::json& value)
-    {
-        // Texts that are not UTF-8 are replaced rather than thrown: a write never fails on content.
-        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
+    constexpr std::string_view ZeroMissions { RecordKeys::missionData.fresh };
+    constexpr std::string_view ZeroGoals { RecordKeys::missionGoal.fresh };
 
     // Mission code indexes these arrays; a stored value that is not an array (a damaged text, or
     // one restored from the server) reads as the default, and a short one is padded with zeros.
@@ -88,7 +84,7 @@ nlohmann::json GameData::GetJson(const CustomStore& store, std::string_view key,
 
 void GameData::SetJson(CustomStore& store, std::string_view key, const nlohmann::json& value, bool report)
 {
-    std::string text = Printed(value);
+    std::string text = CompactJson::Print(value);
     store.SetString(key, text);
     if (report)
         userDataChanged.Emit(key, text);
@@ -106,100 +102,100 @@ void GameData::SetDouble(std::string_view key, double value)
 
 // CustomPrefs -----------------------------------------------------------------------------
 
-bool GameData::IsReviewed() const { return GetFlag("IsReviewed", false); }
-void GameData::SetIsReviewed(bool value) { SetFlag("IsReviewed", value, true); }
-bool GameData::IsDoneTutorial() const { return GetFlag("IsDoneTutorial", false); }
-void GameData::SetIsDoneTutorial(bool value) { SetFlag("IsDoneTutorial", value, true); }
-int GameData::DragCount() const { return m_prefs.GetInt("DragCount", 0); }
-void GameData::SetDragCount(int value) { m_prefs.SetInt("DragCount", value); }
-int GameData::TotalDragCount() const { return m_prefs.GetInt("TotalDragCount", 0); }
-void GameData::SetTotalDragCount(int value) { m_prefs.SetInt("TotalDragCount", value); }
-bool GameData::IsBgmOn() const { return GetFlag("IsBgmOn", true); }
-void GameData::SetIsBgmOn(bool value) { SetFlag("IsBgmOn", value, true); }
-bool GameData::IsFxOn() const { return GetFlag("IsFxOn", true); }
-void GameData::SetIsFxOn(bool value) { SetFlag("IsFxOn", value, true); }
-bool GameData::IsVibrationOn() const { return GetFlag("IsVibrationOn", true); }
-void GameData::SetIsVibrationOn(bool value) { SetFlag("IsVibrationOn", value, true); }
-bool GameData::IsNotificationOn() const { return GetFlag("isNotificationOn", false); }
-void GameData::SetIsNotificationOn(bool value) { SetFlag("isNotificationOn", value, true); }
+bool GameData::IsReviewed() const { return GetFlag(RecordKeys::isReviewed.key, false); }
+void GameData::SetIsReviewed(bool value) { SetFlag(RecordKeys::isReviewed.key, value, true); }
+bool GameData::IsDoneTutorial() const { return GetFlag(RecordKeys::isDoneTutorial.key, false); }
+void GameData::SetIsDoneTutorial(bool value) { SetFlag(RecordKeys::isDoneTutorial.key, value, true); }
+int GameData::DragCount() const { return m_prefs.GetInt(RecordKeys::dragCount.key, 0); }
+void GameData::SetDragCount(int value) { m_prefs.SetInt(RecordKeys::dragCount.key, value); }
+int GameData::TotalDragCount() const { return m_prefs.GetInt(RecordKeys::totalDragCount.key, 0); }
+void GameData::SetTotalDragCount(int value) { m_prefs.SetInt(RecordKeys::totalDragCount.key, value); }
+bool GameData::IsBgmOn() const { return GetFlag(RecordKeys::isBgmOn.key, true); }
+void GameData::SetIsBgmOn(bool value) { SetFlag(RecordKeys::isBgmOn.key, value, true); }
+bool GameData::IsFxOn() const { return GetFlag(RecordKeys::isFxOn.key, true); }
+void GameData::SetIsFxOn(bool value) { SetFlag(RecordKeys::isFxOn.key, value, true); }
+bool GameData::IsVibrationOn() const { return GetFlag(RecordKeys::isVibrationOn.key, true); }
+void GameData::SetIsVibrationOn(bool value) { SetFlag(RecordKeys::isVibrationOn.key, value, true); }
+bool GameData::IsNotificationOn() const { return GetFlag(RecordKeys::isNotificationOn.key, false); }
+void GameData::SetIsNotificationOn(bool value) { SetFlag(RecordKeys::isNotificationOn.key, value, true); }
 
-std::int64_t GameData::DailyBonusTime() const { return NumberText::LenientLong(m_prefs.GetString("DailyBonusTime", "0")); }
+std::int64_t GameData::DailyBonusTime() const { return NumberText::LenientLong(m_prefs.GetString(RecordKeys::dailyBonusTime.key, "0")); }
 void GameData::SetDailyBonusTime(std::int64_t value)
 {
     std::string text = std::to_string(value);
-    m_prefs.SetString("DailyBonusTime", text);
-    userDataChanged.Emit("DailyBonusTime", text);
+    m_prefs.SetString(RecordKeys::dailyBonusTime.key, text);
+    userDataChanged.Emit(RecordKeys::dailyBonusTime.key, text);
 }
 
-int GameData::DailyBonusCount() const { return NumberText::LenientInt(m_prefs.GetString("DailyBonusCount", "0")); }
+int GameData::DailyBonusCount() const { return NumberText::LenientInt(m_prefs.GetString(RecordKeys::dailyBonusCount.key, "0")); }
 void GameData::SetDailyBonusCount(int value)
 {
     std::string text = std::to_string(value);
-    m_prefs.SetString("DailyBonusCount", text);
-    userDataChanged.Emit("DailyBonusCount", text);
+    m_prefs.SetString(RecordKeys::dailyBonusCount.key, text);
+    userDataChanged.Emit(RecordKeys::dailyBonusCount.key, text);
 }
 
-int GameData::CoinCount() const { return NumberText::LenientInt(m_prefs.GetString("CoinCount", "0")); }
-void GameData::SetCoinCount(int value) { m_prefs.SetString("CoinCount", std::to_string(std::max(value, 0))); }
-int GameData::GetCoin() const { return NumberText::LenientInt(m_prefs.GetString("GetCoin", "0")); }
+int GameData::CoinCount() const { return NumberText::LenientInt(m_prefs.GetString(RecordKeys::coinCount.key, "0")); }
+void GameData::SetCoinCount(int value) { m_prefs.SetString(RecordKeys::coinCount.key, std::to_string(std::max(value, 0))); }
+int GameData::GetCoin() const { return NumberText::LenientInt(m_prefs.GetString(RecordKeys::getCoin.key, "0")); }
 void GameData::SetGetCoin(int value)
 {
-    m_prefs.SetString("GetCoin", std::to_string(std::max(value, 0)));
+    m_prefs.SetString(RecordKeys::getCoin.key, std::to_string(std::max(value, 0)));
     coinDataChanged.Emit();
 }
-int GameData::UseCoin() const { return NumberText::LenientInt(m_prefs.GetString("UseCoin", "0")); }
+int GameData::UseCoin() const { return NumberText::LenientInt(m_prefs.GetString(RecordKeys::useCoin.key, "0")); }
 void GameData::SetUseCoin(int value)
 {
-    m_prefs.SetString("UseCoin", std::to_string(std::max(value, 0)));
+    m_prefs.SetString(RecordKeys::useCoin.key, std::to_string(std::max(value, 0)));
     coinDataChanged.Emit();
 }
 
-nlohmann::json GameData::MissionData() const { return AsArrayLike(GetJson(m_prefs, "MissionData", ZeroMissions), ZeroMissions); }
+nlohmann::json GameData::MissionData() const { return AsArrayLike(GetJson(m_prefs, RecordKeys::missionData.key, ZeroMissions), ZeroMissions); }
 void GameData::SetMissionData(const nlohmann::json& value)
 {
-    std::string text = Printed(value);
-    m_prefs.SetString("MissionData", text);
+    std::string text = CompactJson::Print(value);
+    m_prefs.SetString(RecordKeys::missionData.key, text);
     std::int64_t now = GameClock::NowTime();
     if (checkMissionDataTime < now) {
         checkMissionDataTime = now + missionReportInterval;
-        userDataChanged.Emit("MissionData", text);
+        userDataChanged.Emit(RecordKeys::missionData.key, text);
     }
 }
-nlohmann::json GameData::MissionComplete() const { return AsArrayLike(GetJson(m_prefs, "MissionComplete", ZeroMissions), ZeroMissions); }
-void GameData::SetMissionComplete(const nlohmann::json& value) { SetJson(m_prefs, "MissionComplete", value, true); }
-nlohmann::json GameData::MissionGoal() const { return AsArrayLike(GetJson(m_prefs, "MissionGoal", ZeroGoals), ZeroGoals); }
-void GameData::SetMissionGoal(const nlohmann::json& value) { SetJson(m_prefs, "MissionGoal", value, true); }
+nlohmann::json GameData::MissionComplete() const { return AsArrayLike(GetJson(m_prefs, RecordKeys::missionComplete.key, ZeroMissions), ZeroMissions); }
+void GameData::SetMissionComplete(const nlohmann::json& value) { SetJson(m_prefs, RecordKeys::missionComplete.key, value, true); }
+nlohmann::json GameData::MissionGoal() const { return AsArrayLike(GetJson(m_prefs, RecordKeys::missionGoal.key, ZeroGoals), ZeroGoals); }
+void GameData::SetMissionGoal(const nlohmann::json& value) { SetJson(m_prefs, RecordKeys::missionGoal.key, value, true); }
 
-int GameData::BestPowerRecord() const { return m_prefs.GetInt("BestPowerRecord", 1); }
-void GameData::SetBestPowerRecord(int value) { m_prefs.SetInt("BestPowerRecord", std::min(value, maxPower)); }
-int GameData::CurrentBestPower() const { return m_prefs.GetInt("CurrentBestPower", 1); }
-void GameData::SetCurrentBestPower(int value) { m_prefs.SetInt("CurrentBestPower", std::min(value, maxPower)); }
+int GameData::BestPowerRecord() const { return m_prefs.GetInt(RecordKeys::bestPowerRecord.key, 1); }
+void GameData::SetBestPowerRecord(int value) { m_prefs.SetInt(RecordKeys::bestPowerRecord.key, std::min(value, maxPower)); }
+int GameData::CurrentBestPower() const { return m_prefs.GetInt(RecordKeys::currentBestPower.key, 1); }
+void GameData::SetCurrentBestPower(int value) { m_prefs.SetInt(RecordKeys::currentBestPower.key, std::min(value, maxPower)); }
 
-double GameData::seasonScore() const { return GetDouble("seasonScore"); }
-void GameData::SetSeasonScore(double value) { SetDouble("seasonScore", value); }
-double GameData::BestScoreRecord() const { return GetDouble("BestScoreRecord"); }
-void GameData::SetBestScoreRecord(double value) { SetDouble("BestScoreRecord", value); }
-double GameData::CurrentScore() const { return GetDouble("CurrentScore"); }
-void GameData::SetCurrentScore(double value) { SetDouble("CurrentScore", value); }
-double GameData::PreCurrentScore() const { return GetDouble("PreCurrentScore"); }
-void GameData::SetPreCurrentScore(double value) { SetDouble("PreCurrentScore", value); }
+double GameData::seasonScore() const { return GetDouble(RecordKeys::seasonScore.key); }
+void GameData::SetSeasonScore(double value) { SetDouble(RecordKeys::seasonScore.key, value); }
+double GameData::BestScoreRecord() const { return GetDouble(RecordKeys::bestScoreRecord.key); }
+void GameData::SetBestScoreRecord(double value) { SetDouble(RecordKeys::bestScoreRecord.key, value); }
+double GameData::CurrentScore() const { return GetDouble(RecordKeys::currentScore.key); }
+void GameData::SetCurrentScore(double value) { SetDouble(RecordKeys::currentScore.key, value); }
+double GameData::PreCurrentScore() const { return GetDouble(RecordKeys::preCurrentScore.key); }
+void GameData::SetPreCurrentScore(double value) { SetDouble(RecordKeys::preCurrentScore.key, value); }
 
-int GameData::NextStartPower() const { return m_prefs.GetInt("NextStartPower", 0); }
-void GameData::SetNextStartPower(int value) { m_prefs.SetInt("NextStartPower", value); }
-int GameData::PreNextStartPower() const { return m_prefs.GetInt("PreNextStartPower", 0); }
-void GameData::SetPreNextStartPower(int value) { m_prefs.SetInt("PreNextStartPower", value); }
+int GameData::NextStartPower() const { return m_prefs.GetInt(RecordKeys::nextStartPower.key, 0); }
+void GameData::SetNextStartPower(int value) { m_prefs.SetInt(RecordKeys::nextStartPower.key, value); }
+int GameData::PreNextStartPower() const { return m_prefs.GetInt(RecordKeys::preNextStartPower.key, 0); }
+void GameData::SetPreNextStartPower(int value) { m_prefs.SetInt(RecordKeys::preNextStartPower.key, value); }
 
-std::string GameData::UserName() const { return m_prefs.GetString("UserName", "GUEST"); }
-void GameData::SetUserName(std::string_view value) { m_prefs.SetString("UserName", value); }
-int GameData::UserAvatarIndex() const { return m_prefs.GetInt("UserAvatarIndex", 0); }
-void GameData::SetUserAvatarIndex(int value) { m_prefs.SetInt("UserAvatarIndex", value); }
+std::string GameData::UserName() const { return m_prefs.GetString(RecordKeys::userName.key, "GUEST"); }
+void GameData::SetUserName(std::string_view value) { m_prefs.SetString(RecordKeys::userName.key, value); }
+int GameData::UserAvatarIndex() const { return m_prefs.GetInt(RecordKeys::userAvatarIndex.key, 0); }
+void GameData::SetUserAvatarIndex(int value) { m_prefs.SetInt(RecordKeys::userAvatarIndex.key, value); }
 
 // CustomPuzzlePrefs -----------------------------------------------------------------------
 
-nlohmann::json GameData::PuzzleData() const { return GetJson(m_puzzlePrefs, "PuzzleData", ""); }
-void GameData::SetPuzzleData(const nlohmann::json& value) { SetJson(m_puzzlePrefs, "PuzzleData", value, false); }
-nlohmann::json GameData::PrePuzzleData() const { return GetJson(m_puzzlePrefs, "PrePuzzleData", ""); }
-void GameData::SetPrePuzzleData(const nlohmann::json& value) { SetJson(m_puzzlePrefs, "PrePuzzleData", value, false); }
+nlohmann::json GameData::PuzzleData() const { return GetJson(m_puzzlePrefs, RecordKeys::puzzleData.key, ""); }
+void GameData::SetPuzzleData(const nlohmann::json& value) { SetJson(m_puzzlePrefs, RecordKeys::puzzleData.key, value, false); }
+nlohmann::json GameData::PrePuzzleData() const { return GetJson(m_puzzlePrefs, RecordKeys::prePuzzleData.key, ""); }
+void GameData::SetPrePuzzleData(const nlohmann::json& value) { SetJson(m_puzzlePrefs, RecordKeys::prePuzzleData.key, value, false); }
 
 // CustomNumberPrefs -----------------------------------------------------------------------
 
@@ -211,6 +207,8 @@ void GameData::SetNumTypeCount(int type, int count)
     m_numberPrefs.SetInt(key, count);
     numberCountChanged.Emit(key, std::to_string(count));
 }
+
+std::string GameData::NumberTypeKey(int type) { return std::string(RecordKeys::tierKeyPrefix) + std::to_string(type); }
 
 std::optional<int> GameData::NumberType(int power)
 {
@@ -225,46 +223,46 @@ std::optional<int> GameData::NumberType(int power)
 
 // Platform preferences --------------------------------------------------------------------
 
-bool GameData::IsFirstGame() const { return Preferences::Get().GetInt("IsFirstGame", 1) == 1; }
+bool GameData::IsFirstGame() const { return Preferences::Get().GetInt(RecordKeys::isFirstGame.key, 1) == 1; }
 void GameData::SetIsFirstGame(bool value)
 {
-    Preferences::Get().SetInt("IsFirstGame", value ? 1 : 0);
+    Preferences::Get().SetInt(RecordKeys::isFirstGame.key, value ? 1 : 0);
     SavePreferences();
 }
 
-std::string GameData::CurrentLanguage() const { return Preferences::Get().GetString("CurrentLanguage", ""); }
+std::string GameData::CurrentLanguage() const { return Preferences::Get().GetString(RecordKeys::currentLanguage.key, ""); }
 void GameData::SetCurrentLanguage(std::string_view value)
 {
-    Preferences::Get().SetString("CurrentLanguage", value);
+    Preferences::Get().SetString(RecordKeys::currentLanguage.key, value);
     SavePreferences();
 }
-std::string GameData::PushToken() const { return Preferences::Get().GetString("PushToken", ""); }
+std::string GameData::PushToken() const { return Preferences::Get().GetString(RecordKeys::pushToken.key, ""); }
 void GameData::SetPushToken(std::string_view value)
 {
-    Preferences::Get().SetString("PushToken", value);
+    Preferences::Get().SetString(RecordKeys::pushToken.key, value);
     SavePreferences();
 }
-std::string GameData::SupportId() const { return Preferences::Get().GetString("SupportId", ""); }
+std::string GameData::SupportId() const { return Preferences::Get().GetString(RecordKeys::supportId.key, ""); }
 void GameData::SetSupportId(std::string_view value)
 {
-    Preferences::Get().SetString("SupportId", value);
+    Preferences::Get().SetString(RecordKeys::supportId.key, value);
     SavePreferences();
 }
-std::string GameData::UniqueId() const { return Preferences::Get().GetString("UniqueId", "0"); }
+std::string GameData::UniqueId() const { return Preferences::Get().GetString(RecordKeys::uniqueId.key, "0"); }
 void GameData::SetUniqueId(std::string_view value)
 {
-    Preferences::Get().SetString("UniqueId", value);
+    Preferences::Get().SetString(RecordKeys::uniqueId.key, value);
     SavePreferences();
 }
 
 bool GameData::IsAcceptedStipulationEU() const
 {
-    return !IsLocaleEU() || Preferences::Get().GetInt("StipulationAllowedEU", 0) == 1;
+    return !IsLocaleEU() || Preferences::Get().GetInt(RecordKeys::stipulationAllowedEU.key, 0) == 1;
 }
 
 void GameData::SetIsAcceptedStipulationEU(bool value)
 {
-    Preferences::Get().SetInt("StipulationAllowedEU", value ? 1 : 0);
+    Preferences::Get().SetInt(RecordKeys::stipulationAllowedEU.key, value ? 1 : 0);
     SavePreferences();
 }
 

@@ -114,7 +114,7 @@ public:
     void SetNumTypeCount(int type, int count);
     // Number type of a block of power p: floor(p × log10(2) / 3) − 1; nothing below 1,000.
     static std::optional<int> NumberType(int power);
-    static std::string NumberTypeKey(int type) { return "NT" + std::to_string(type); }
+    static std::string NumberTypeKey(int type);
 
     // Platform preferences; every write is saved at once.
     bool IsFirstGame() const;

@@ -7,6 +7,11 @@ std::string CompactJson::Print(const Value& value)
     return value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
 }
 
+std::string CompactJson::Print(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+}
+
 std::optional<CompactJson::Value> CompactJson::Parse(std::string_view text)
 {
     Value parsed = Value::parse(text.begin(), text.end(), nullptr, false);

@@ -1,5 +1,6 @@
 #include "net/LmWWW.h"
 
+#include "envelope/CompactJson.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
@@ -33,7 +34,7 @@ std::vector<HttpField> LmWWW::FormFields(const Form& form)
     for (const auto& [name, value] : form.items()) {
         std::string text = value.is_string()
             ? value.get<std::string>()
-            : value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            : CompactJson::Print(value);
         fields.push_back({ name, std::move(text) });
     }
     return fields;

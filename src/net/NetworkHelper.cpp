@@ -2,11 +2,13 @@
 
 #include "data/GameClock.h"
 #include "data/NumberText.h"
+#include "engine/Utf8.h"
 #include "envelope/Base64.h"
 #include "envelope/CompactJson.h"
 #include "net/LmWWW.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
+#include "record/RecordKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,25 +28,6 @@ namespace {
         return text;
     }
 
-    void AppendUtf8(std::string& out, char32_t code)
-    {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     constexpr char32_t REPLACEMENT { 0xFFFD };
     bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
     bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -58,6 +41,11 @@ namespace {
     }
 
     bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+    // A record value as a text field carries it: decimal, or the double-text form, or compact JSON.
+    NetworkHelper::Params Text(int value) { return std::to_string(value); }
+    NetworkHelper::Params Text(double value) { return NumberText::FormatDouble(value); }
+    NetworkHelper::Params Text(const nlohmann::json& value) { return CompactJson::Print(value); }
 
     int StatusOf(const std::optional<ServerAnswer>& answer)
     {
@@ -170,35 +158,45 @@ void NetworkHelper::SetUserCoinData(const Account& account, const CoinValues& co
     checkCoinTime = now + COIN_REPORT_WINDOW;
     if (!Reachability::Reachable() || !account.exists)
         return;
-    Params params;
-    params["userId"] = account.userId;
-    params["coinCount"] = coins.coinCount;
-    params["getCoin"] = coins.getCoin;
-    params["useCoin"] = coins.useCoin;
-    Post("/User/setUserCoinData/", params,
+    Post(RecordUploads::coin.path, CoinParams(account, coins),
         [this, onMailCount = std::move(onMailCount)](std::optional<ServerAnswer> answer) { ApplyReportAnswer(answer, onMailCount); });
 }
 
 // The end-of-move upload --------------------------------------------------------------------
 
-NetworkHelper::Params NetworkHelper::EndBlockParams(const Account& account, const EndBlockValues& values)
+NetworkHelper::Params NetworkHelper::UploadParams(const Account& account, const RecordUpload& upload, const FieldValues& values)
 {
     Params params;
     params["userId"] = account.userId;
-    params["dragCount"] = std::to_string(values.dragCount);
-    params["totalDragCount"] = std::to_string(values.totalDragCount);
-    params["bestPowerRecord"] = std::to_string(values.bestPowerRecord);
-    params["bestScoreRecord"] = NumberText::FormatDouble(values.bestScoreRecord);
-    params["currentScore"] = NumberText::FormatDouble(values.currentScore);
-    params["currentBestPower"] = std::to_string(values.currentBestPower);
-    params["nextStartPower"] = std::to_string(values.nextStartPower);
-    params["puzzleData"] = values.puzzleData.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    for (const UploadField& wanted : upload.fields) {
+        auto given = std::find_if(values.begin(), values.end(), [&](const auto& value) { return value.first == wanted.field; });
+        if (given == values.end()) {
+            Log::Error("Upload " + std::string(upload.path) + " has no value for " + std::string(wanted.field->name));
+            continue;
+        }
+        params[std::string(wanted.field->name)] = given->second;
+    }
     return params;
+}
+
+NetworkHelper::Params NetworkHelper::CoinParams(const Account& account, const CoinValues& coins)
+{
+    return UploadParams(account, RecordUploads::coin,
+        { { &RecordKeys::coinCount, coins.coinCount }, { &RecordKeys::getCoin, coins.getCoin }, { &RecordKeys::useCoin, coins.useCoin } });
+}
+
+NetworkHelper::Params NetworkHelper::EndBlockParams(const Account& account, const EndBlockValues& values)
+{
+    return UploadParams(account, RecordUploads::endBlock,
+        { { &RecordKeys::dragCount, Text(values.dragCount) }, { &RecordKeys::totalDragCount, Text(values.totalDragCount) },
+            { &RecordKeys::bestPowerRecord, Text(values.bestPowerRecord) }, { &RecordKeys::bestScoreRecord, Text(values.bestScoreRecord) },
+            { &RecordKeys::currentScore, Text(values.currentScore) }, { &RecordKeys::currentBestPower, Text(values.currentBestPower) },
+            { &RecordKeys::nextStartPower, Text(values.nextStartPower) }, { &RecordKeys::puzzleData, Text(values.puzzleData) } });
 }
 
 void NetworkHelper::SetUserDataEndBlock(const Account& account, const EndBlockValues& values, std::function<void(int)> returnValue)
 {
-    Post("/User/setUserDataEndBlock/", EndBlockParams(account, values), [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+    Post(RecordUploads::endBlock.path, EndBlockParams(account, values), [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
         if (returnValue)
             returnValue(StatusOf(answer));
     });
@@ -216,7 +214,7 @@ void NetworkHelper::SetUserDataEndBlockLateUpdate(const Account& account, const 
     if (checkCount >= nowTime)
         return;
     checkCount = nowTime + END_BLOCK_WINDOW;
-    Post("/User/setUserDataEndBlockLateUpdate/", EndBlockParams(account, values),
+    Post(RecordUploads::endBlockLateUpdate.path, EndBlockParams(account, values),
         [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
             if (returnValue)
                 returnValue(StatusOf(answer));
@@ -329,7 +327,7 @@ std::string NetworkHelper::CapText(const EscapeMatch& m)
     char32_t unit = Unit(m);
     std::string out;
     // Half of a surrogate pair is no character on its own; UTF-8 has no form for it.
-    AppendUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? REPLACEMENT : unit);
+    Utf8::Append(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? REPLACEMENT : unit);
     return out;
 }
 
@@ -344,14 +342,14 @@ std::string NetworkHelper::UnicodeToString(const std::string& str)
     char32_t high = 0; // a high surrogate waiting for its low half, 0 for none
     auto flushHigh = [&] {
         if (high)
-            AppendUtf8(out, REPLACEMENT);
+            Utf8::Append(out, REPLACEMENT);
         high = 0;
     };
     for (auto m = NextEscape(text, 0); m; m = NextEscape(text, m->position + EscapeMatch::length)) {
         char32_t unit = Unit(*m);
         // Two escapes written back to back may be the halves of one character.
         if (high && m->position == copied && IsLowSurrogate(unit)) {
-            AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+            Utf8::Append(out, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
             high = 0;
         } else {
             flushHigh();

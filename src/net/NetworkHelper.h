@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace chainly {
@@ -18,6 +19,9 @@ namespace chainly {
 // The game-server client: the base URL, the throttle clocks, the request envelope (a form with
 // one field "params", the Base64 of the compact JSON of the call's values, posted with a 30 s
 // time-out) and the reading of the answers. Every handler runs on the UI thread.
+struct RecordField;
+struct RecordUpload;
+
 class NetworkHelper {
 public:
     using Params = nlohmann::ordered_json;
@@ -137,6 +141,10 @@ public:
     // that are not objects are skipped, a value that is not an array gives none.
     static std::vector<SeasonUserData> SeasonResults(const ServerAnswer::Json& list);
 
+    // The uploads' parameters: "userId", then the fields in the order the record's table gives them.
+    static Params CoinParams(const Account& account, const CoinValues& coins);
+    static Params EndBlockParams(const Account& account, const EndBlockValues& values);
+
     // The envelope: builds the form and posts it to ServerUrl + path.
     void Post(std::string_view path, const Params& params, AnswerHandler handler);
     static std::string EncodeParams(const Params& params);
@@ -166,9 +174,10 @@ public:
     static constexpr std::size_t REPORT_LOG_LIMIT { 256 };
 
 private:
+    using FieldValues = std::vector<std::pair<const RecordField*, Params>>;
+    static Params UploadParams(const Account& account, const RecordUpload& upload, const FieldValues& values);
     void Note(std::string_view call, std::string_view key, std::string_view data);
     void ApplyReportAnswer(const std::optional<ServerAnswer>& answer, const MailCountHandler& onMailCount);
-    static Params EndBlockParams(const Account& account, const EndBlockValues& values);
     bool SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler);
 };
 

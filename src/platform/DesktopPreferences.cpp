@@ -1,5 +1,6 @@
 #include "platform/DesktopPreferences.h"
 
+#include "envelope/CompactJson.h"
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -82,7 +83,7 @@ bool DesktopPreferences::Save()
             doc[key] = std::get<std::string>(value);
     }
     // Invalid UTF-8 in a text is replaced rather than thrown: a save must never fail on content.
-    std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = CompactJson::Print(doc);
     if (!m_files.WriteFileAtomic(m_fileName, text)) {
         Log::Error("Preferences could not be saved");
         return false;

@@ -39,6 +39,15 @@ TEST(CompactJsonTest, InvalidUtf8IsReplacedNotThrown)
     EXPECT_EQ(CompactJson::Print(CompactJson::Value("a\xff")), "\"a\xef\xbf\xbd\"");
 }
 
+// The stores print plain JSON values: the same text rules, members in the value's sorted order.
+TEST(CompactJsonTest, UnorderedValuesPrintByTheSameRules)
+{
+    nlohmann::json v = nlohmann::json::object();
+    v["b"] = "a\xff\n";
+    v["a"] = nlohmann::json::array({ 1, 2.5, nullptr });
+    EXPECT_EQ(CompactJson::Print(v), "{\"a\":[1,2.5,null],\"b\":\"a\xef\xbf\xbd\\n\"}");
+}
+
 TEST(CompactJsonTest, ParseObjectAcceptsOnlyObjects)
 {
     EXPECT_TRUE(CompactJson::ParseObject(R"({"a":"1"})"));
