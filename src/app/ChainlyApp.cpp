@@ -2,6 +2,7 @@
 
 #include "app/FxManager.h"
 #include "app/GameDataSoundSettings.h"
+#include "app/Services.h"
 #include "app/SoundSystem.h"
 #include "data/GameData.h"
 #include "data/PlayerDataBoot.h"
@@ -23,8 +24,17 @@
 
 namespace chainly {
 
-ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
+ChainlyApp::ChainlyApp(Stage& stage, Services& services, const AppOptions& options)
     : m_stage(stage)
+    , m_services(services)
+    , m_options(options)
+{
+}
+
+ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
+    : m_ownServices(std::make_unique<Services>(options.seed))
+    , m_stage(stage)
+    , m_services(*m_ownServices)
     , m_options(options)
 {
 }
@@ -40,9 +50,8 @@ void ChainlyApp::StartPlayerRecord()
     // The stores need the data folder and the preference store; without them (a bare headless
     // stage) the game still plays, keeping its board for this run only.
     if (FileSystem::IsInstalled() && Preferences::IsInstalled()) {
-        GameData& data = GameData::Instance();
-        // From here on the record's changes reach the server.
-        UserDataSync& sync = UserDataSync::Instance();
+        GameData& data = m_services.data;
+        UserDataSync& sync = m_services.sync;
         PlayerDataBoot::Run(data);
         m_record = std::make_unique<GameDataPuzzleRecord>(data, sync);
         m_usesPlayerRecord = true;
@@ -54,10 +63,10 @@ void ChainlyApp::StartPlayerRecord()
 
 void ChainlyApp::StartSound()
 {
-    FxManager& fx = FxManager::Instance();
-    m_sound = std::make_unique<SoundSystem>();
+    FxManager& fx = m_services.fx;
+    m_sound = std::make_unique<SoundSystem>(fx, m_services.bgm);
     if (m_usesPlayerRecord) {
-        m_soundSettings = std::make_unique<GameDataSoundSettings>(GameData::Instance());
+        m_soundSettings = std::make_unique<GameDataSoundSettings>(m_services.data);
         m_sound->Start(m_stage, *m_soundSettings);
     }
     m_feedback = std::make_unique<FxPuzzleFeedback>(fx);

@@ -12,6 +12,7 @@ class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
 class PuzzleRecord;
+class Services;
 class SoundSystem;
 class Stage;
 
@@ -21,6 +22,9 @@ class Stage;
 // stops when WantsQuit turns true.
 class ChainlyApp {
 public:
+    // Runs on the caller's services, which must outlive the app.
+    ChainlyApp(Stage& stage, Services& services, const AppOptions& options);
+    // Runs on services of its own, seeded from the options.
     ChainlyApp(Stage& stage, const AppOptions& options);
     ~ChainlyApp();
     ChainlyApp(const ChainlyApp&) = delete;
@@ -47,7 +51,9 @@ private:
     void StartSound();
     void ShowGameOver();
 
+    std::unique_ptr<Services> m_ownServices;
     Stage& m_stage;
+    Services& m_services;
     AppOptions m_options;
     bool m_wantsQuit { false };
     bool m_usesPlayerRecord { false };

@@ -1,5 +1,6 @@
 #include "data/CustomStore.h"
 
+#include "data/LmSingleton.h"
 #include "data/NrbfCodec.h"
 #include "data/NumberText.h"
 #include "platform/FileSystem.h"
@@ -10,49 +11,34 @@
 
 namespace chainly {
 
-namespace {
-
-    std::function<bool()>& FirstGameQuery()
-    {
-        static std::function<bool()> query;
-        return query;
-    }
-
-    bool IsFirstGame()
-    {
-        if (auto& query = FirstGameQuery())
-            return query();
-        return Preferences::Get().GetInt("IsFirstGame", 1) == 1;
-    }
-
-}
-
 CustomStore::CustomStore(std::string fileName)
     : m_fileName(std::move(fileName))
 {
 }
 
+// With no app running the accessors give an idle store of their own, never loaded by the game.
 CustomStore& CustomStore::CustomPrefs()
 {
-    static CustomStore store("/CustomPrefs.save");
-    return store;
+    if (AppStores* stores = LmSingleton<AppStores>::Find())
+        return stores->customPrefs;
+    thread_local CustomStore idle { "/CustomPrefs.save" };
+    return idle;
 }
 
 CustomStore& CustomStore::CustomNumberPrefs()
 {
-    static CustomStore store("/CustomNumberPrefs.save");
-    return store;
+    if (AppStores* stores = LmSingleton<AppStores>::Find())
+        return stores->customNumberPrefs;
+    thread_local CustomStore idle { "/CustomNumberPrefs.save" };
+    return idle;
 }
 
 CustomStore& CustomStore::CustomPuzzlePrefs()
 {
-    static CustomStore store("/CustomPuzzlePrefs.save");
-    return store;
-}
-
-std::function<bool()> CustomStore::SetFirstGameQuery(std::function<bool()> query)
-{
-    return std::exchange(FirstGameQuery(), std::move(query));
+    if (AppStores* stores = LmSingleton<AppStores>::Find())
+        return stores->customPuzzlePrefs;
+    thread_local CustomStore idle { "/CustomPuzzlePrefs.save" };
+    return idle;
 }
 
 namespace {
@@ -77,7 +63,9 @@ namespace {
 
 }
 
-void CustomStore::Init()
+void CustomStore::Init() { Init(Preferences::Get().GetInt("IsFirstGame", 1) == 1); }
+
+void CustomStore::Init(bool isFirstGame)
 {
     if (m_isInit)
         return;
@@ -114,7 +102,7 @@ void CustomStore::Init()
             MoveAside(".damaged", reason, "the store starts empty");
     }
 
-    if (IsFirstGame()) {
+    if (isFirstGame) {
         // First boot after install: whatever is here belongs to an earlier install. Kept aside
         // rather than deleted, since losing only the preferences also makes a first boot.
         m_data.clear();
