@@ -6,6 +6,8 @@
 #include "HeadlessMove.h"
 #include "data/CustomStore.h"
 #include "data/GameData.h"
+#include "net/LmWWW.h"
+#include "data/LoginData.h"
 #include "net/NetworkHelper.h"
 #include "online/UserDataSync.h"
 #include "platform/Clock.h"
@@ -100,9 +102,11 @@ namespace {
             CustomStore customPrefs("/CustomPrefs.save"), numberPrefs("/CustomNumberPrefs.save"), puzzlePrefs("/CustomPuzzlePrefs.save");
             for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
                 store->Init();
-            NetworkHelper network;
+            LmWWW www;
+            NetworkHelper network(www);
+            LoginData login;
             GameData data(customPrefs, numberPrefs, puzzlePrefs);
-            UserDataSync sync(data, network);
+            UserDataSync sync(data, network, login);
             GameDataPuzzleRecord record(data, sync);
             bench::HeadlessMove scene(record);
             const nlohmann::json board = nlohmann::json::parse(BoardSave::Print(bench::MoveBoard()));

@@ -5,6 +5,8 @@
 #include "HeadlessMove.h"
 #include "data/CustomStore.h"
 #include "data/GameData.h"
+#include "net/LmWWW.h"
+#include "data/LoginData.h"
 #include "engine/Stage.h"
 #include "net/NetworkHelper.h"
 #include "online/UserDataSync.h"
@@ -103,9 +105,11 @@ namespace {
         CustomStore customPrefs("/CustomPrefs.save"), numberPrefs("/CustomNumberPrefs.save"), puzzlePrefs("/CustomPuzzlePrefs.save");
         for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
             store->Init();
-        NetworkHelper network;
+        LmWWW www;
+        NetworkHelper network(www);
+        LoginData login;
         GameData data(customPrefs, numberPrefs, puzzlePrefs);
-        UserDataSync sync(data, network);
+        UserDataSync sync(data, network, login);
         GameDataPuzzleRecord record(data, sync);
         auto start = files.stats();
         RunMoves(state, record, &files);

@@ -2,6 +2,8 @@
 // of the same bytes, and the frame-coalesced fsync that a move's many Set… calls share.
 #include "data/CustomStore.h"
 #include "data/GameData.h"
+#include "net/LmWWW.h"
+#include "data/LoginData.h"
 #include "data/NrbfCodec.h"
 #include "data/StoreJson.h"
 #include "net/NetworkHelper.h"
@@ -200,9 +202,11 @@ namespace {
         CustomStore customPrefs("/CustomPrefs.save"), numberPrefs("/CustomNumberPrefs.save"), puzzlePrefs("/CustomPuzzlePrefs.save");
         for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
             store->Init();
-        NetworkHelper network;
+        LmWWW www;
+        NetworkHelper network(www);
+        LoginData login;
         GameData data(customPrefs, numberPrefs, puzzlePrefs);
-        UserDataSync sync(data, network);
+        UserDataSync sync(data, network, login);
         for (const auto& [key, value] : PlayerRecord())
             customPrefs.SetString(key, value);
         nlohmann::json board = nlohmann::json::array();

@@ -6,12 +6,6 @@
 
 namespace chainly {
 
-BgmManager& BgmManager::Instance()
-{
-    static BgmManager instance;
-    return instance;
-}
-
 void BgmManager::SetSettings(const SoundSettings* settings)
 {
     // Update follows whatever the new settings say: music playing under settings that say off fades out.

@@ -12,8 +12,6 @@ public:
     static constexpr float MUSIC_VOLUME { 0.3f };
     static constexpr double FADE_SECONDS { 0.3 };
 
-    static BgmManager& Instance();
-    static void Touch() { Instance(); }
 
     BgmManager() = default;
     BgmManager(const BgmManager&) = delete;

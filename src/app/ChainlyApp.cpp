@@ -2,6 +2,7 @@
 
 #include "app/FxManager.h"
 #include "app/GameDataSoundSettings.h"
+#include "app/Services.h"
 #include "app/SoundSystem.h"
 #include "data/GameData.h"
 #include "data/PlayerDataBoot.h"
@@ -26,8 +27,17 @@
 
 namespace chainly {
 
-ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
+ChainlyApp::ChainlyApp(Stage& stage, Services& services, const AppOptions& options)
     : m_stage(stage)
+    , m_services(services)
+    , m_options(options)
+{
+}
+
+ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
+    : m_ownServices(std::make_unique<Services>(options.seed))
+    , m_stage(stage)
+    , m_services(*m_ownServices)
     , m_options(options)
 {
 }
@@ -44,9 +54,8 @@ void ChainlyApp::StartPlayerRecord()
     // The stores need the data folder and the preference store; without them (a bare headless
     // stage) the game still plays, keeping its board for this run only.
     if (FileSystem::IsInstalled() && Preferences::IsInstalled()) {
-        GameData& data = GameData::Instance();
-        // From here on the record's changes reach the server.
-        UserDataSync& sync = UserDataSync::Instance();
+        GameData& data = m_services.data;
+        UserDataSync& sync = m_services.sync;
         PlayerDataBoot::Run(data);
         m_record = std::make_unique<GameDataPuzzleRecord>(data, sync);
         m_usesPlayerRecord = true;
@@ -58,10 +67,10 @@ void ChainlyApp::StartPlayerRecord()
 
 void ChainlyApp::StartSound()
 {
-    FxManager& fx = FxManager::Instance();
-    m_sound = std::make_unique<SoundSystem>();
+    FxManager& fx = m_services.fx;
+    m_sound = std::make_unique<SoundSystem>(fx, m_services.bgm);
     if (m_usesPlayerRecord) {
-        m_soundSettings = std::make_unique<GameDataSoundSettings>(GameData::Instance());
+        m_soundSettings = std::make_unique<GameDataSoundSettings>(m_services.data);
         m_sound->Start(m_stage, *m_soundSettings);
     }
     m_feedback = std::make_unique<FxPuzzleFeedback>(fx);
@@ -75,13 +84,7 @@ void ChainlyApp::Start()
 
     m_wallet = std::make_unique<Wallet>(*m_record);
     m_missions = std::make_unique<MissionCounter>(*m_record);
-    // A given seed seeds the board exactly as it seeded the one stream before; without one the
-    // board's seed comes from the general stream.
-    std::uint64_t boardSeed = m_options.seed;
-    if (!m_options.seedGiven && Random::IsInstalled())
-        boardSeed = static_cast<std::uint64_t>(Random::Get().Range(0, 1 << 30)) << 30 | static_cast<std::uint64_t>(Random::Get().Range(0, 1 << 30));
-    m_boardRandom = std::make_unique<SeededRandom>(boardSeed);
-    m_puzzle = std::make_unique<PuzzleManager>(m_stage, *m_record, *m_boardRandom, *m_wallet, *m_missions);
+    m_puzzle = std::make_unique<PuzzleManager>(m_stage, *m_record, m_services.boardRandom, *m_wallet, *m_missions);
     m_layout = BoardLayout::Build(m_stage.Root(), m_stage.Tweens(), m_puzzle->blockColor);
     m_puzzle->BindViews(m_layout.views, m_layout.blocks, m_layout.effects);
     m_puzzle->SetFeedback(m_feedback.get());

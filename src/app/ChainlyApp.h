@@ -15,7 +15,7 @@ class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
 class PuzzleRecord;
-class SeededRandom;
+class Services;
 class SoundSystem;
 class Stage;
 class Wallet;
@@ -26,6 +26,9 @@ class Wallet;
 // stops when WantsQuit turns true.
 class ChainlyApp {
 public:
+    // Runs on the caller's services, which must outlive the app.
+    ChainlyApp(Stage& stage, Services& services, const AppOptions& options);
+    // Runs on services of its own, seeded from the options.
     ChainlyApp(Stage& stage, const AppOptions& options);
     ~ChainlyApp();
     ChainlyApp(const ChainlyApp&) = delete;
@@ -52,7 +55,9 @@ private:
     void StartSound();
     void ShowGameOver();
 
+    std::unique_ptr<Services> m_ownServices;
     Stage& m_stage;
+    Services& m_services;
     AppOptions m_options;
     bool m_wantsQuit { false };
     bool m_usesPlayerRecord { false };
@@ -60,7 +65,6 @@ private:
     std::unique_ptr<Wallet> m_wallet;
     std::unique_ptr<MissionCounter> m_missions;
     // The board's own random stream, seeded from the game seed.
-    std::unique_ptr<SeededRandom> m_boardRandom;
     std::unique_ptr<GameDataSoundSettings> m_soundSettings;
     std::unique_ptr<SoundSystem> m_sound;
     std::unique_ptr<PuzzleFeedback> m_feedback;

@@ -7,12 +7,6 @@
 
 namespace chainly {
 
-FxManager& FxManager::Instance()
-{
-    static FxManager instance;
-    return instance;
-}
-
 FxManager::FxManager() = default;
 FxManager::~FxManager() = default;
 

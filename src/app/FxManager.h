@@ -19,8 +19,6 @@ public:
     static constexpr double SHORT_GUARD_SECONDS { 0.05 };
     static constexpr const char* CLICK_NAME { "Click-Button" };
 
-    static FxManager& Instance();
-    static void Touch() { Instance(); }
 
     FxManager();
     ~FxManager();

@@ -6,12 +6,6 @@
 
 namespace chainly {
 
-LmNative& LmNative::Instance()
-{
-    static LmNative instance;
-    return instance;
-}
-
 std::string LmNative::UserLocaleCountryCode() const { return Device::Get().CountryCode(); }
 
 std::optional<std::string> LmNative::OSVersion() const { return Device::Get().OsVersion(); }

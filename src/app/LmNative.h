@@ -20,9 +20,6 @@ public:
     // Below this the game treats the device as low on memory.
     static constexpr std::uint64_t LOW_MEMORY_BYTES { 900ull * 1024 * 1024 };
 
-    static LmNative& Instance();
-    // Creates the instance at a chosen moment; nothing more.
-    static void Touch() { Instance(); }
 
     std::string UserLocaleCountryCode() const;
     std::optional<std::string> OSVersion() const;

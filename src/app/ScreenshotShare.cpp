@@ -9,20 +9,21 @@
 
 namespace chainly {
 
-ScreenshotShare::ScreenshotShare(std::string downLink, FrameEndWaiter waitFrameEnd, DataFileWriter writeFile)
-    : m_downLink(std::move(downLink))
+ScreenshotShare::ScreenshotShare(LmNative& native, std::string downLink, FrameEndWaiter waitFrameEnd, DataFileWriter writeFile)
+    : m_native(native)
+    , m_downLink(std::move(downLink))
     , m_waitFrameEnd(std::move(waitFrameEnd))
     , m_writeFile(std::move(writeFile))
 {
 }
 
-ScreenshotShare::ScreenshotShare(std::string downLink, FrameClock& clock)
-    : ScreenshotShare(std::move(downLink), NextFrameOf(clock), &ScreenshotShare::WriteToDataFolder)
+ScreenshotShare::ScreenshotShare(LmNative& native, std::string downLink, FrameClock& clock)
+    : ScreenshotShare(native, std::move(downLink), NextFrameOf(clock), &ScreenshotShare::WriteToDataFolder)
 {
 }
 
-ScreenshotShare::ScreenshotShare(FrameClock& clock)
-    : ScreenshotShare(std::string(Define::DownLink), clock)
+ScreenshotShare::ScreenshotShare(LmNative& native, FrameClock& clock)
+    : ScreenshotShare(native, std::string(Define::DownLink), clock)
 {
 }
 
@@ -72,7 +73,7 @@ void ScreenshotShare::CaptureAndShare()
         m_isProcessing = false;
         return;
     }
-    LmNative::Instance().ShareImageNative(ShareText(m_downLink), *path);
+    m_native.ShareImageNative(ShareText(m_downLink), *path);
     m_isProcessing = false;
 }
 

@@ -10,6 +10,7 @@
 namespace chainly {
 
 class FrameClock;
+class LmNative;
 
 // The share button of the share, game-over and high-block popups: once the frame with the
 // popup has been drawn, capture the screen, write it to "share.png" in the persistent data
@@ -25,11 +26,12 @@ public:
 
     static constexpr const char* FILE_NAME { "share.png" };
 
-    ScreenshotShare(std::string downLink, FrameEndWaiter waitFrameEnd, DataFileWriter writeFile);
+    // Hands the picture to `native`'s share sheet.
+    ScreenshotShare(LmNative& native, std::string downLink, FrameEndWaiter waitFrameEnd, DataFileWriter writeFile);
     // The game's own: waits on the stage clock, writes through the FileSystem seam.
-    ScreenshotShare(std::string downLink, FrameClock& clock);
+    ScreenshotShare(LmNative& native, std::string downLink, FrameClock& clock);
     // As above, sharing the app's download link `Define.DownLink`.
-    explicit ScreenshotShare(FrameClock& clock);
+    ScreenshotShare(LmNative& native, FrameClock& clock);
     ScreenshotShare(const ScreenshotShare&) = delete;
     ScreenshotShare& operator=(const ScreenshotShare&) = delete;
 
@@ -49,6 +51,7 @@ public:
 private:
     void CaptureAndShare();
 
+    LmNative& m_native;
     std::string m_downLink;
     FrameEndWaiter m_waitFrameEnd;
     DataFileWriter m_writeFile;

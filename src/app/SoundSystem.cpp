@@ -10,24 +10,24 @@ SoundSystem::~SoundSystem()
 {
     m_hook.Cancel();
     // The managers outlive this; they must not keep pointers into the bank or the settings.
-    auto& fx = FxManager::Instance();
+    auto& fx = m_fx;
     fx.StopAll();
     fx.linkBlockSound.clear();
     for (auto* field : { &fx.mergeBlockSound, &fx.mergeBestSound, &fx.clickButton, &fx.freeCoin, &fx.outCoin,
              &fx.coinDummy, &fx.selectingSound, &fx.noPlace })
         *field = nullptr;
     fx.SetSettings(nullptr);
-    auto& bgm = BgmManager::Instance();
+    auto& bgm = m_bgm;
     bgm.Reset();
     bgm.SetSettings(nullptr);
 }
 
-void SoundSystem::WaitUntilLoaded() { m_bank.FinishLoading(BgmManager::Instance()); }
+void SoundSystem::WaitUntilLoaded() { m_bank.FinishLoading(m_bgm); }
 
 void SoundSystem::Start(Stage& stage, const SoundSettings& settings)
 {
-    auto& fx = FxManager::Instance();
-    auto& bgm = BgmManager::Instance();
+    auto& fx = m_fx;
+    auto& bgm = m_bgm;
     m_bank.StartLoading(fx, bgm);
     fx.SetSettings(&settings);
     bgm.SetSettings(&settings);
@@ -39,10 +39,10 @@ void SoundSystem::Start(Stage& stage, const SoundSettings& settings)
     FrameClock& clock = stage.Clock();
     m_hook = stage.AddFrameHook(FramePhase::AfterClock, [this, &clock] {
         if (!m_bank.IsLoaded())
-            m_bank.LoadReady(BgmManager::Instance());
+            m_bank.LoadReady(m_bgm);
         const double dt = clock.RealDeltaTime();
-        FxManager::Instance().Update(dt);
-        BgmManager::Instance().Update(dt);
+        m_fx.Update(dt);
+        m_bgm.Update(dt);
     });
 }
 

@@ -5,6 +5,8 @@
 
 namespace chainly {
 
+class BgmManager;
+class FxManager;
 class SoundSettings;
 class Stage;
 
@@ -13,7 +15,12 @@ class Stage;
 // in real time so a paused game clock never holds a guard or a fade.
 class SoundSystem {
 public:
-    SoundSystem() = default;
+    // Drives the two managers, which must outlive it.
+    SoundSystem(FxManager& fx, BgmManager& bgm)
+        : m_fx(fx)
+        , m_bgm(bgm)
+    {
+    }
     ~SoundSystem();
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
@@ -27,6 +34,8 @@ public:
     const SoundBank& bank() const { return m_bank; }
 
 private:
+    FxManager& m_fx;
+    BgmManager& m_bgm;
     SoundBank m_bank;
     CallHandle m_hook;
 };

@@ -1,5 +1,6 @@
 #include "data/CustomStore.h"
 
+#include "data/LmSingleton.h"
 #include "data/NrbfCodec.h"
 #include "data/NumberText.h"
 #include "platform/FileSystem.h"
@@ -10,49 +11,25 @@
 
 namespace chainly {
 
-namespace {
-
-    std::function<bool()>& FirstGameQuery()
-    {
-        static std::function<bool()> query;
-        return query;
-    }
-
-    bool IsFirstGame()
-    {
-        if (auto& query = FirstGameQuery())
-            return query();
-        return Preferences::Get().GetInt("IsFirstGame", 1) == 1;
-    }
-
-}
-
 CustomStore::CustomStore(std::string fileName)
     : m_fileName(std::move(fileName))
 {
 }
 
+// The running app's stores; asking with no app running is a programming error and fails loudly.
 CustomStore& CustomStore::CustomPrefs()
 {
-    static CustomStore store("/CustomPrefs.save");
-    return store;
+    return LmSingleton<AppStores>::Instance().customPrefs;
 }
 
 CustomStore& CustomStore::CustomNumberPrefs()
 {
-    static CustomStore store("/CustomNumberPrefs.save");
-    return store;
+    return LmSingleton<AppStores>::Instance().customNumberPrefs;
 }
 
 CustomStore& CustomStore::CustomPuzzlePrefs()
 {
-    static CustomStore store("/CustomPuzzlePrefs.save");
-    return store;
-}
-
-std::function<bool()> CustomStore::SetFirstGameQuery(std::function<bool()> query)
-{
-    return std::exchange(FirstGameQuery(), std::move(query));
+    return LmSingleton<AppStores>::Instance().customPuzzlePrefs;
 }
 
 namespace {
@@ -77,7 +54,9 @@ namespace {
 
 }
 
-void CustomStore::Init()
+void CustomStore::Init() { Init(Preferences::Get().GetInt("IsFirstGame", 1) == 1); }
+
+void CustomStore::Init(bool isFirstGame)
 {
     if (m_isInit)
         return;
@@ -114,7 +93,7 @@ void CustomStore::Init()
             MoveAside(".damaged", reason, "the store starts empty");
     }
 
-    if (IsFirstGame()) {
+    if (isFirstGame) {
         // First boot after install: whatever is here belongs to an earlier install. Kept aside
         // rather than deleted, since losing only the preferences also makes a first boot.
         m_data.clear();

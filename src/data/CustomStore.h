@@ -21,20 +21,20 @@ public:
     CustomStore(const CustomStore&) = delete;
     CustomStore& operator=(const CustomStore&) = delete;
 
-    // The app's three stores; they live until the app quits.
+    // The running app's three stores (AppStores, looked up through its LmSingleton registry).
+    // With no app running they are an idle store that nothing reads, so code that tidies up
+    // after an app has gone stays harmless.
     static CustomStore& CustomPrefs();
     static CustomStore& CustomNumberPrefs();
     static CustomStore& CustomPuzzlePrefs();
 
-    // Whether this is the first game after install; asked by Init. Until the player record
-    // answers it, the preference "IsFirstGame" (absent counts as 1) is read directly. Gives back
-    // the query it replaces.
-    static std::function<bool()> SetFirstGameQuery(std::function<bool()> query);
-
     // Loads the file once; a second call does nothing. A file that cannot be read is moved aside
     // (e.g. "CustomPrefs.save.damaged"), logged, and the store starts empty, unless the file
     // system kept the version before an interrupted write ("CustomPrefs.save.prev"), which is
-    // then restored.
+    // then restored. On the first game after install (the boot hands the player record's
+    // answer) the store starts empty and the preferences are wiped.
+    void Init(bool isFirstGame);
+    // As above, asking the preference "IsFirstGame" (absent counts as 1), as the record does.
     void Init();
     bool isInit() const { return m_isInit; }
 
@@ -67,6 +67,13 @@ private:
     std::string m_fileName;
     StoreEntries m_data;
     bool m_isInit { false };
+};
+
+// The app's three stores, owned by its services object.
+struct AppStores {
+    CustomStore customPrefs { "/CustomPrefs.save" };
+    CustomStore customNumberPrefs { "/CustomNumberPrefs.save" };
+    CustomStore customPuzzlePrefs { "/CustomPuzzlePrefs.save" };
 };
 
 }

@@ -43,17 +43,6 @@ GameData::GameData(CustomStore& customPrefs, CustomStore& customNumberPrefs, Cus
 {
 }
 
-GameData& GameData::Instance()
-{
-    static GameData data(CustomStore::CustomPrefs(), CustomStore::CustomNumberPrefs(), CustomStore::CustomPuzzlePrefs());
-    static const bool asked = [] {
-        CustomStore::SetFirstGameQuery([] { return GameData::Instance().IsFirstGame(); });
-        return true;
-    }();
-    (void)asked;
-    return data;
-}
-
 // Encodings -------------------------------------------------------------------------------
 
 bool GameData::GetFlag(std::string_view key, bool def) const

@@ -33,10 +33,6 @@ public:
     GameData(const GameData&) = delete;
     GameData& operator=(const GameData&) = delete;
 
-    // The app's record, over CustomStore::CustomPrefs() and its siblings. Creating it makes the
-    // stores ask it whether this is the first game.
-    static GameData& Instance();
-
     // CustomPrefs: settings and counters.
     bool IsReviewed() const;
     void SetIsReviewed(bool value);

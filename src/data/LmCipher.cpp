@@ -22,9 +22,8 @@ namespace {
 
 }
 
-std::optional<std::string> LmCipher::EncryptAES(std::string_view text)
+std::optional<std::string> LmCipher::EncryptAES(std::string_view text, const LumioSettings& settings)
 {
-    const LumioSettings& settings = LumioSettings::Instance();
     return EncryptAES(text, settings.rijndaelKey, settings.rijndaelIV);
 }
 

@@ -17,12 +17,6 @@ namespace {
 
 }
 
-LoginData& LoginData::Instance()
-{
-    static LoginData data;
-    return data;
-}
-
 std::string LoginData::userId() const { return Read("userId", "-1"); }
 void LoginData::SetUserId(std::string_view value) { Write("userId", value); }
 std::string LoginData::GoogleId() const { return Read("GoogleId", ""); }

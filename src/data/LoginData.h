@@ -8,8 +8,6 @@ namespace chainly {
 // The player's account identities, kept in the platform preferences; every write is saved at once.
 class LoginData {
 public:
-    static LoginData& Instance();
-
     // The player's id on the game server as text; "-1" until an account exists.
     std::string userId() const;
     void SetUserId(std::string_view value);

@@ -2,26 +2,6 @@
 
 namespace chainly {
 
-namespace {
-
-    LumioSettings& Current()
-    {
-        static LumioSettings settings;
-        return settings;
-    }
-
-}
-
-const LumioSettings& LumioSettings::Instance()
-{
-    return Current();
-}
-
-void LumioSettings::Install(LumioSettings settings)
-{
-    Current() = std::move(settings);
-}
-
 LumioSettings LumioSettings::FromValues(const std::map<std::string, std::string>& values)
 {
     LumioSettings settings;

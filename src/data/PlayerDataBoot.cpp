@@ -13,17 +13,17 @@ void PlayerDataBoot::InitCustomPrefs(GameData& data)
         prefs.DeleteAll();
         prefs.Save();
     }
-    data.customPrefs().Init();
+    data.customPrefs().Init(data.IsFirstGame());
 }
 
 void PlayerDataBoot::InitCustomNumberPrefs(GameData& data)
 {
-    data.customNumberPrefs().Init();
+    data.customNumberPrefs().Init(data.IsFirstGame());
 }
 
 void PlayerDataBoot::InitCustomPuzzlePrefs(GameData& data)
 {
-    data.customPuzzlePrefs().Init();
+    data.customPuzzlePrefs().Init(data.IsFirstGame());
 }
 
 void PlayerDataBoot::FinishFirstRun(GameData& data)

@@ -32,7 +32,17 @@ Stage::~Stage()
     m_clock.CancelAll();
     m_hooks.clear();
     m_root.reset();
-    View::CollectDestroyed();
+    CollectDestroyed();
+}
+
+void Stage::CollectDestroyed()
+{
+    // Destructors may destroy more views; keep going until the yard stays empty.
+    while (!m_destroyed.empty()) {
+        auto batch = std::move(m_destroyed);
+        m_destroyed.clear();
+        batch.clear();
+    }
 }
 
 void Stage::QueuePointerDown(Vec2 canvas)
@@ -119,7 +129,7 @@ void Stage::Frame(double realSeconds)
     m_tweens.Update(m_clock.DeltaTime(), m_clock.RealDeltaTime());
     RunHooks(FramePhase::AfterClock);
     RunHooks(FramePhase::BeforeDraw);
-    View::CollectDestroyed();
+    CollectDestroyed();
 }
 
 void Stage::Draw(Painter& painter) const

@@ -63,6 +63,8 @@ public:
 
     // One frame of `realSeconds` (see the order above).
     void Frame(double realSeconds);
+    // Frees the views destroyed on this stage so far; Frame does it at its end.
+    void CollectDestroyed();
     // Paints the tree under the painter's base transform (layout space to device space).
     void Draw(Painter& painter) const;
 
@@ -97,9 +99,14 @@ private:
         std::function<void()> run;
         std::shared_ptr<CallHandle::State> state;
     };
+    friend class View;
+    // Keeps a destroyed view until the frame ends.
+    void Bury(std::unique_ptr<View> view) { m_destroyed.push_back(std::move(view)); }
     void RunHooks(FramePhase phase);
     void HandleKey(Key key);
 
+    // Views destroyed during this frame; freed at its end.
+    std::vector<std::unique_ptr<View>> m_destroyed;
     std::unique_ptr<View> m_root;
     FrameClock m_clock;
     TweenManager m_tweens;

@@ -2,20 +2,11 @@
 
 #include "engine/Canvas.h"
 #include "engine/Painter.h"
+#include "engine/Stage.h"
 
 #include <algorithm>
 
 namespace chainly {
-
-namespace {
-
-std::vector<std::unique_ptr<View>>& Graveyard()
-{
-    static std::vector<std::unique_ptr<View>> graveyard;
-    return graveyard;
-}
-
-}
 
 View::View(std::string name)
     : m_name(std::move(name))
@@ -124,18 +115,11 @@ void View::Destroy()
         return;
     MarkDestroyed();
     m_visible = false;
-    if (auto owned = Detach())
-        Graveyard().push_back(std::move(owned));
-}
-
-void View::CollectDestroyed()
-{
-    // Destructors may destroy more views; keep going until the yard stays empty.
-    while (!Graveyard().empty()) {
-        auto batch = std::move(Graveyard());
-        Graveyard().clear();
-        batch.clear();
-    }
+    Stage* stage = GetStage();
+    auto owned = Detach();
+    // Off any stage nothing can be running inside the view, so it goes at once.
+    if (owned && stage)
+        stage->Bury(std::move(owned));
 }
 
 int View::SiblingIndex() const

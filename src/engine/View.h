@@ -107,8 +107,6 @@ public:
     // memory is freed at the end of the frame (so a button may destroy its own popup from its click).
     void Destroy();
     bool IsDestroyed() const { return m_self == nullptr; }
-    // Frees the views destroyed so far. The stage calls it at the end of every frame.
-    static void CollectDestroyed();
 
     int SiblingIndex() const;
     void SetSiblingIndex(int index);

@@ -9,12 +9,6 @@
 
 namespace chainly {
 
-LmWWW& LmWWW::Instance()
-{
-    static LmWWW instance;
-    return instance;
-}
-
 std::size_t LmWWW::CharacterCount(const std::string& utf8)
 {
     std::size_t units = 0;

@@ -24,8 +24,6 @@ public:
     // Values up to this many characters go URL-encoded; one longer value makes the body multipart.
     static constexpr std::size_t MAX_URLENCODED_VALUE { 256 };
 
-    static LmWWW& Instance();
-
     void POST(const std::string& url, const Form& form, ResultHandler callback, float timeout);
 
     // The watchdog of one request: after `timeout` seconds of real time it disposes the

@@ -8,12 +8,6 @@
 
 namespace chainly {
 
-LmWebRequest& LmWebRequest::Instance()
-{
-    static LmWebRequest instance;
-    return instance;
-}
-
 std::string LmWebRequest::FetchUrl(std::string_view url)
 {
     std::string out;

@@ -16,8 +16,6 @@ class LmWebRequest {
 public:
     using TextCallback = std::function<void(std::optional<std::string>)>;
 
-    static LmWebRequest& Instance();
-
     // Sends the form URL-encoded; none (and callback(none) at once) when the network is unreachable.
     std::optional<HttpRequestId> POST(const std::string& url, const LmWWW::Form& form, TextCallback callback, int timeout);
 

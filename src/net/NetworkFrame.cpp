@@ -5,12 +5,12 @@
 
 namespace chainly {
 
-void NetworkFrame::Pump()
+void NetworkFrame::Pump(LmWWW& www)
 {
     if (Http::IsInstalled())
         Http::Get().Pump();
     // An exchange that ended in this frame wins over its watchdog.
-    LmWWW::Instance().Update();
+    www.Update();
 }
 
 }

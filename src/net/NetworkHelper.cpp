@@ -54,12 +54,6 @@ namespace {
 
 }
 
-NetworkHelper& NetworkHelper::Instance()
-{
-    static NetworkHelper helper;
-    return helper;
-}
-
 void NetworkHelper::Note(std::string_view call, std::string_view key, std::string_view data)
 {
     if (reports.size() >= REPORT_LOG_LIMIT)
@@ -92,7 +86,7 @@ void NetworkHelper::Post(std::string_view path, const Params& params, AnswerHand
 {
     LmWWW::Form form;
     form["params"] = EncodeParams(params);
-    LmWWW::Instance().POST(ServerUrl + std::string(path), form,
+    m_www.POST(ServerUrl + std::string(path), form,
         [handler = std::move(handler)](bool success, std::optional<std::string> response) {
             if (handler)
                 handler(ServerAnswer::Read(success, response));

@@ -16,6 +16,8 @@
 
 namespace chainly {
 
+class LmWWW;
+
 // The game-server client: the base URL, the throttle clocks, the request envelope (a form with
 // one field "params", the Base64 of the compact JSON of the call's values, posted with a 30 s
 // time-out) and the reading of the answers. Every handler runs on the UI thread.
@@ -58,13 +60,14 @@ public:
     // "#!", three U+C00D, "!#": stands in for an escaped backslash while escapes are decoded.
     static constexpr const char* PLACEHOLDER { "#!\xEC\x80\x8D\xEC\x80\x8D\xEC\x80\x8D!#" };
 
-    NetworkHelper() = default;
+    // Posts through `www`, which must outlive the helper.
+    explicit NetworkHelper(LmWWW& www)
+        : m_www(www)
+    {
+    }
     NetworkHelper(const NetworkHelper&) = delete;
     NetworkHelper& operator=(const NetworkHelper&) = delete;
     virtual ~NetworkHelper() = default;
-
-    // The app's client.
-    static NetworkHelper& Instance();
 
     // Base URL without a trailing "/"; a setting (the desktop game's --server).
     std::string ServerUrl { DEFAULT_SERVER_URL };
@@ -179,6 +182,8 @@ private:
     void Note(std::string_view call, std::string_view key, std::string_view data);
     void ApplyReportAnswer(const std::optional<ServerAnswer>& answer, const MailCountHandler& onMailCount);
     bool SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler);
+
+    LmWWW& m_www;
 };
 
 }

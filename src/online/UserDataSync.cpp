@@ -10,25 +10,19 @@
 
 namespace chainly {
 
-UserDataSync::UserDataSync(GameData& data, NetworkHelper& network)
+UserDataSync::UserDataSync(GameData& data, NetworkHelper& network, const LoginData& login)
     : m_data(data)
     , m_network(network)
+    , m_login(login)
 {
     m_connections.emplace_back(m_data.userDataChanged.Connect([this](std::string_view key, std::string_view text) { SetUserData(key, text); }));
     m_connections.emplace_back(m_data.coinDataChanged.Connect([this] { SetUserCoinData(); }));
     m_connections.emplace_back(m_data.numberCountChanged.Connect([this](std::string_view key, std::string_view text) { SetNumberCount(key, text); }));
 }
 
-UserDataSync& UserDataSync::Instance()
+NetworkHelper::Account UserDataSync::Account() const
 {
-    static UserDataSync sync(GameData::Instance(), NetworkHelper::Instance());
-    return sync;
-}
-
-NetworkHelper::Account UserDataSync::Account()
-{
-    const LoginData& login = LoginData::Instance();
-    return { login.userId(), login.HasAccount() };
+    return { m_login.userId(), m_login.HasAccount() };
 }
 
 // Reports ---------------------------------------------------------------------------------

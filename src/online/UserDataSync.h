@@ -10,18 +10,16 @@
 namespace chainly {
 
 class GameData;
+class LoginData;
 
 // The server's copy of the player record: hears the record's changes and reports them, builds the
 // uploads from the record, and applies what the answers bring back to it. The network client
 // below sees plain values only.
 class UserDataSync {
 public:
-    UserDataSync(GameData& data, NetworkHelper& network);
+    UserDataSync(GameData& data, NetworkHelper& network, const LoginData& login);
     UserDataSync(const UserDataSync&) = delete;
     UserDataSync& operator=(const UserDataSync&) = delete;
-
-    // The app's: GameData::Instance() through NetworkHelper::Instance().
-    static UserDataSync& Instance();
 
     // The record's reports; the setters that change a reported value call these through its signals.
     void SetUserData(std::string_view key, std::string_view data);
@@ -41,7 +39,7 @@ public:
     std::function<void(int remainTime)> showPopupNewSeason;
 
     // The account every server call carries: LoginData's id and its account guard.
-    static NetworkHelper::Account Account();
+    NetworkHelper::Account Account() const;
 
 private:
     NetworkHelper::EndBlockValues EndBlockValues() const;
@@ -51,6 +49,7 @@ private:
 
     GameData& m_data;
     NetworkHelper& m_network;
+    const LoginData& m_login;
     std::vector<ScopedConnection> m_connections;
 };
 

@@ -1,5 +1,6 @@
 #include "app/ChainlyApp.h"
 
+#include "app/Services.h"
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "data/NrbfCodec.h"
@@ -29,12 +30,6 @@ namespace {
 
     class ChainlyAppTest : public ::testing::Test {
     protected:
-        ~ChainlyAppTest() override
-        {
-            // The app's stores are process-wide; leave them as a fresh start would find them.
-            for (CustomStore* store : { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() })
-                store->Unload();
-        }
         // Runs frames until the bot has stopped (bounded).
         static void PlayOut(HeadlessDriver& driver, ChainlyApp& app)
         {
@@ -113,8 +108,7 @@ TEST_F(ChainlyAppWithRecord, QuittingAndStartingAgainRestoresTheGame)
         score = app.Puzzle()->currentScore;
         ASSERT_GT(score, 0.0);
     }
-    for (CustomStore* store : { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() })
-        store->Unload();
+    // Each app runs on services of its own: the next one loads the stores from the files.
 
     Stage stage;
     HeadlessDriver driver(stage);
@@ -134,8 +128,7 @@ TEST_F(ChainlyAppWithRecord, ADeeplyNestedSavedBoardStartsAFreshGame)
         app.Start();
         driver.Seconds(1.0);
     }
-    for (CustomStore* store : { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() })
-        store->Unload();
+    // Each app runs on services of its own: the next one loads the stores from the files.
     const std::size_t depth = 200000;
     files.files["CustomPuzzlePrefs.save"] = NrbfCodec::EncodeSaveData(
         R"({"PuzzleData":")" + std::string(depth, '[') + std::string(depth, ']') + R"("})");
@@ -154,16 +147,17 @@ TEST_F(ChainlyAppWithRecord, ADeeplyNestedSavedBoardStartsAFreshGame)
 
 TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesShowsGameOverAndANewGameKey)
 {
-    PlayerDataBoot::Run(GameData::Instance());
+    Services services { 0 };
+    PlayerDataBoot::Run(services.data);
     BoardPowers board {};
     for (int cell = 0; cell < 40; ++cell)
         board[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
-    GameData::Instance().SetPuzzleData(nlohmann::json::parse(BoardSave::Print(board)));
-    GameData::Instance().SetCurrentScore(1234);
+    services.data.SetPuzzleData(nlohmann::json::parse(BoardSave::Print(board)));
+    services.data.SetCurrentScore(1234);
 
     Stage stage;
     HeadlessDriver driver(stage);
-    ChainlyApp app(stage, {});
+    ChainlyApp app(stage, services, {});
     app.Start();
     driver.Seconds(1.0);
     EXPECT_TRUE(driver.IsShown("ObjcGameOver"));
@@ -178,7 +172,7 @@ TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesShowsGameOverAndANewGameK
     EXPECT_FALSE(driver.IsShown("ObjcGameOver"));
     driver.Seconds(0.5);
     EXPECT_EQ(app.Puzzle()->currentScore, 0.0);
-    EXPECT_EQ(GameData::Instance().CurrentScore(), 0.0);
+    EXPECT_EQ(services.data.CurrentScore(), 0.0);
     EXPECT_EQ(app.Puzzle()->Blocks()[0]->textNumbrer->GetColor(), Color::White());
 }
 

@@ -13,7 +13,7 @@ protected:
     ScopedSeam<Device> deviceSeam { device };
     MemoryLog log;
     ScopedSeam<Log> logSeam { log };
-    LmNative& native { LmNative::Instance() };
+    LmNative native;
 };
 
 TEST_F(LmNativeTest, LowMemoryBelow900Megabytes)

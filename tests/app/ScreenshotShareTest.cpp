@@ -1,5 +1,7 @@
 #include "app/ScreenshotShare.h"
 
+#include "app/LmNative.h"
+
 #include "data/Define.h"
 #include "engine/FrameClock.h"
 #include "platform/Device.h"
@@ -51,12 +53,13 @@ protected:
     ScopedSeam<Device> deviceSeam { device };
     MemoryLog log;
     ScopedSeam<Log> logSeam { log };
+    LmNative native;
 
     test::TempDir tempDir;
     std::string dataDir { tempDir.String() };
     std::vector<std::function<void()>> frameEnd;
     bool writeFails { false };
-    ScreenshotShare share { "https://chainly.example/get", [this](std::function<void()> f) { frameEnd.push_back(std::move(f)); },
+    ScreenshotShare share { native, "https://chainly.example/get", [this](std::function<void()> f) { frameEnd.push_back(std::move(f)); },
         [this](const std::string& name, const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
             if (writeFails)
                 return std::nullopt;
@@ -118,7 +121,7 @@ TEST_F(ScreenshotShareTest, FailedCaptureOrWriteSharesNothingAndFreesTheButton)
 TEST_F(ScreenshotShareTest, PopupClosedBeforeTheFrameEndsCapturesNothing)
 {
     {
-        ScreenshotShare shortLived { "x", [this](std::function<void()> f) { frameEnd.push_back(std::move(f)); },
+        ScreenshotShare shortLived { native, "x", [this](std::function<void()> f) { frameEnd.push_back(std::move(f)); },
             [](const std::string&, const std::vector<std::uint8_t>&) { return std::optional<std::string>("p"); } };
         shortLived.Share();
     }
@@ -131,7 +134,7 @@ TEST_F(ScreenshotShareTest, GameWiringWritesThroughTheFileSeamOnTheNextFrame)
     MemoryFileSystem files;
     ScopedSeam<FileSystem> filesSeam { files };
     FrameClock clock;
-    ScreenshotShare gameShare { "https://chainly.example/get", clock };
+    ScreenshotShare gameShare { native, "https://chainly.example/get", clock };
 
     ASSERT_TRUE(gameShare.Share());
     EXPECT_EQ(capture.captures, 0);
@@ -149,7 +152,7 @@ TEST_F(ScreenshotShareTest, SharesTheAppsDownloadLinkByDefault)
     MemoryFileSystem files;
     ScopedSeam<FileSystem> filesSeam { files };
     FrameClock clock;
-    ScreenshotShare gameShare { clock };
+    ScreenshotShare gameShare { native, clock };
     gameShare.Share();
     clock.Step(1.0 / 60.0);
     ASSERT_EQ(device.shares.size(), 1u);

@@ -1,6 +1,5 @@
 #include "app/ChainlyApp.h"
 
-#include "data/CustomStore.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Stage.h"
 #include "platform/Clock.h"
@@ -35,11 +34,6 @@ namespace {
 
     class SeededGameTest : public ::testing::TestWithParam<SeededGame> {
     protected:
-        ~SeededGameTest() override
-        {
-            for (CustomStore* store : { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() })
-                store->Unload();
-        }
         ManualClock clock { 1420070400 + 5000 };
         MemoryLog log;
         MemoryFileSystem files;

@@ -50,12 +50,13 @@ protected:
     GameData data { prefs, numberPrefs, puzzlePrefs };
     GameDataSoundSettings settings { data };
     Stage stage;
-    SoundSystem sound;
+    FxManager fx;
+    BgmManager bgm;
+    SoundSystem sound { fx, bgm };
 };
 
 TEST_F(SoundSystemTest, PlayerRecordSettingsDecideAtEachSound)
 {
-    auto& fx = FxManager::Instance();
     fx.PlayClick();
     EXPECT_EQ(audio.effects.size(), 1u);
     EXPECT_EQ(haptics.impacts.size(), 1u);
@@ -74,7 +75,6 @@ TEST_F(SoundSystemTest, PlayerRecordSettingsDecideAtEachSound)
 
 TEST_F(SoundSystemTest, GuardTimesRunOnTheStageFrames)
 {
-    auto& fx = FxManager::Instance();
     fx.PlayClick();
     Frames(4); // about 0.067 s
     fx.PlayClick();
@@ -86,7 +86,6 @@ TEST_F(SoundSystemTest, GuardTimesRunOnTheStageFrames)
 
 TEST_F(SoundSystemTest, MainMusicStartsWithTheSoundAndFollowsTheRecord)
 {
-    auto& bgm = BgmManager::Instance();
     EXPECT_EQ(bgm.playing(), bgm.m_bgm1);
     EXPECT_EQ(audio.musicClip, bgm.m_bgm1->id);
     Frames(30);
@@ -99,7 +98,7 @@ TEST_F(SoundSystemTest, MainMusicStartsWithTheSoundAndFollowsTheRecord)
 TEST_F(SoundSystemTest, MusicOffInTheRecordKeepsTheStartSilent)
 {
     data.SetIsBgmOn(false);
-    SoundSystem restarted;
+    SoundSystem restarted { fx, bgm };
     const int starts = audio.musicStarts;
     restarted.Start(stage, settings);
     restarted.WaitUntilLoaded();
@@ -110,9 +109,8 @@ TEST_F(SoundSystemTest, MusicOffInTheRecordKeepsTheStartSilent)
 
 TEST_F(SoundSystemTest, ClipsRenderedInTheBackgroundLoadOnLaterFrames)
 {
-    SoundSystem fresh;
+    SoundSystem fresh { fx, bgm };
     fresh.Start(stage, settings);
-    auto& bgm = BgmManager::Instance();
     ASSERT_NE(bgm.m_bgm1, nullptr);
     // Each frame loads what has finished; the frame itself never waits for the synthesizer.
     for (int i = 0; i < 20000 && bgm.m_bgm2->id < 0; ++i) {
@@ -127,18 +125,17 @@ TEST_F(SoundSystemTest, ClipsRenderedInTheBackgroundLoadOnLaterFrames)
 
 TEST_F(SoundSystemTest, StoppingLeavesTheManagersHoldingNothing)
 {
-    FxManager::Instance().PlayClick();
-    BgmManager::Instance().PlayBgm(BgmManager::Instance().m_bgm1);
+    fx.PlayClick();
+    bgm.PlayBgm(bgm.m_bgm1);
     {
-        SoundSystem second;
+        SoundSystem second { fx, bgm };
         second.Start(stage, settings);
     }
-    auto& fx = FxManager::Instance();
     EXPECT_EQ(fx.PlayerCount(), 0u);
     EXPECT_EQ(fx.clickButton, nullptr);
     EXPECT_TRUE(fx.linkBlockSound.empty());
     EXPECT_FALSE(audio.effects[0].playing);
-    EXPECT_EQ(BgmManager::Instance().playing(), nullptr);
+    EXPECT_EQ(bgm.playing(), nullptr);
     EXPECT_FLOAT_EQ(audio.musicVolume, 0.0f);
     fx.PlayClick(); // no clip any more: nothing, and no crash
     EXPECT_EQ(audio.effects.size(), 1u);

@@ -187,21 +187,18 @@ TEST_F(CustomStoreTest, FirstGameOnAFreshInstallLeavesAnEmptyFile)
     EXPECT_EQ(files.files.size(), 1u);
 }
 
-TEST_F(CustomStoreTest, FirstGameQueryDecidesTheWipe)
+TEST_F(CustomStoreTest, TheBootsFirstGameAnswerDecidesTheWipe)
 {
     store.Init();
     store.SetInt("CoinCount", 1);
     store.Unload();
-    bool asked = false;
-    auto previous = CustomStore::SetFirstGameQuery([&] {
-        asked = true;
-        return false;
-    });
-    prefs.SetInt("IsFirstGame", 1); // the query, not the preference, answers
-    store.Init();
-    CustomStore::SetFirstGameQuery(std::move(previous));
-    EXPECT_TRUE(asked);
+    prefs.SetInt("IsFirstGame", 1); // the answer handed in, not the preference, decides
+    store.Init(false);
     EXPECT_EQ(store.GetInt("CoinCount", 0), 1);
+    store.Unload();
+    prefs.SetInt("IsFirstGame", 0);
+    store.Init(true);
+    EXPECT_EQ(store.GetInt("CoinCount", 0), 0);
 }
 
 TEST_F(CustomStoreTest, KeysDifferByCase)

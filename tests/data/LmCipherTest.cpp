@@ -16,7 +16,6 @@ namespace {
 
     class LmCipherTest : public ::testing::Test {
     protected:
-        void TearDown() override { LumioSettings::Install({}); }
         MemoryLog log;
         ScopedSeam<Log> logSeam { log };
     };
@@ -42,10 +41,10 @@ TEST_F(LmCipherTest, MatchesOpensslCommandLineOutput)
         EXPECT_EQ(LmCipher::EncryptAES(c.text, c.key, TestIV), std::optional<std::string>(c.hex)) << c.text;
 }
 
-TEST_F(LmCipherTest, UsesTheInstalledSettings)
+TEST_F(LmCipherTest, UsesTheGivenSettings)
 {
-    LumioSettings::Install(LumioSettings::FromValues({ { "rijndaelKey", std::string(TestKey32) }, { "rijndaelIV", std::string(TestIV) } }));
-    EXPECT_EQ(LmCipher::EncryptAES(""), std::optional<std::string>("4A9802F69ABE26B04AE7ADAEF9B7F9FB"));
+    const LumioSettings settings = LumioSettings::FromValues({ { "rijndaelKey", std::string(TestKey32) }, { "rijndaelIV", std::string(TestIV) } });
+    EXPECT_EQ(LmCipher::EncryptAES("", settings), std::optional<std::string>("4A9802F69ABE26B04AE7ADAEF9B7F9FB"));
 }
 
 TEST_F(LmCipherTest, FailsWithItsMessageWithoutAUsableKey)
@@ -62,8 +61,8 @@ TEST_F(LmCipherTest, FailsWithItsMessageWithoutAUsableKey)
         EXPECT_TRUE(log.Contains("text is not a valid string!(Encrypt)"));
         EXPECT_FALSE(!key.empty() && log.Contains(key)) << "the key must never be logged";
     }
-    // Nothing installed: the settings are empty.
-    EXPECT_FALSE(LmCipher::EncryptAES("review"));
+    // Nothing loaded: the settings are empty.
+    EXPECT_FALSE(LmCipher::EncryptAES("review", LumioSettings {}));
 }
 
 }

@@ -3,6 +3,7 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "data/LoginData.h"
+#include "net/LmWWW.h"
 #include "online/UserDataSync.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -47,15 +48,15 @@ TEST_F(PlayerDataBootTest, PlayerDataSurvivesEveryLaterStart)
         first.data.SetCoinCount(300);
         first.data.SetNumTypeCount(2, 4);
         first.data.SetPuzzleData(nlohmann::json::array({ 1, 2 }));
-        LoginData::Instance().SetUserId("77");
+        first.login.SetUserId("77");
     }
     for (int start = 0; start < 3; ++start) {
         App later;
         EXPECT_EQ(later.data.CoinCount(), 300);
         EXPECT_EQ(later.data.GetNumTypeCount(2), 4);
         EXPECT_EQ(later.data.PuzzleData(), nlohmann::json::array({ 1, 2 }));
-        EXPECT_EQ(LoginData::Instance().userId(), "77");
-        EXPECT_TRUE(LoginData::Instance().HasAccount());
+        EXPECT_EQ(later.login.userId(), "77");
+        EXPECT_TRUE(later.login.HasAccount());
     }
 }
 
@@ -91,7 +92,12 @@ TEST(LoginDataTest, DefaultsAndAccountTest)
 {
     MemoryPreferences prefs;
     ScopedSeam<Preferences> seam(prefs);
-    LoginData& login = LoginData::Instance();
+    LoginData login;
+    CustomStore customPrefs { "/CustomPrefs.save" }, numberPrefs { "/CustomNumberPrefs.save" }, puzzlePrefs { "/CustomPuzzlePrefs.save" };
+    GameData data { customPrefs, numberPrefs, puzzlePrefs };
+    LmWWW www;
+    NetworkHelper network { www };
+    UserDataSync sync { data, network, login };
     EXPECT_EQ(login.userId(), "-1");
     EXPECT_EQ(login.GoogleId(), "");
     EXPECT_FALSE(login.HasAccount());
@@ -101,8 +107,8 @@ TEST(LoginDataTest, DefaultsAndAccountTest)
     for (const auto& [id, has] : cases) {
         login.SetUserId(id);
         EXPECT_EQ(login.HasAccount(), has) << id;
-        EXPECT_EQ(UserDataSync::Account().exists, has) << id;
-        EXPECT_EQ(UserDataSync::Account().userId, id);
+        EXPECT_EQ(sync.Account().exists, has) << id;
+        EXPECT_EQ(sync.Account().userId, id);
     }
     login.SetAppleId("a");
     EXPECT_EQ(prefs.GetString("AppleId", ""), "a");

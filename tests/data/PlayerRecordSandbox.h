@@ -1,9 +1,6 @@
 #pragma once
 
-#include "data/CustomStore.h"
-#include "data/GameData.h"
-#include "net/NetworkHelper.h"
-#include "online/UserDataSync.h"
+#include "app/Services.h"
 #include "platform/FileSystem.h"
 #include "platform/Preferences.h"
 
@@ -12,9 +9,9 @@
 
 namespace chainly::test {
 
-// The app's player record (GameData::Instance() and its three stores) on an in-memory folder and
-// preference store, loaded as for a player past the first start. Each sandbox starts from an
-// empty record and leaves none of its values behind. Tests that write missions also need a Clock.
+// A run's services (the player record, its three stores, its sync and network client) on an
+// in-memory folder and preference store, loaded as for a player past the first start. Each
+// sandbox starts from an empty record. Tests that write missions also need a Clock.
 class PlayerRecordSandbox {
 public:
     PlayerRecordSandbox()
@@ -22,16 +19,6 @@ public:
         prefs.SetInt("IsFirstGame", 0);
         prefs.SetInt("FirstPlay", 0);
         Reload();
-        UserDataSync::Instance();
-        GameData::Instance().ResetMemory();
-        NetworkHelper::Instance().reports.clear();
-    }
-    ~PlayerRecordSandbox()
-    {
-        for (CustomStore* store : Stores())
-            store->Unload();
-        GameData::Instance().ResetMemory();
-        NetworkHelper::Instance().reports.clear();
     }
     PlayerRecordSandbox(const PlayerRecordSandbox&) = delete;
     PlayerRecordSandbox& operator=(const PlayerRecordSandbox&) = delete;
@@ -45,20 +32,23 @@ public:
         }
     }
 
-    GameData& data() { return GameData::Instance(); }
-    std::vector<NetworkHelper::Report>& reports() { return NetworkHelper::Instance().reports; }
+    GameData& data() { return services.data; }
+    std::vector<NetworkHelper::Report>& reports() { return services.network.reports; }
 
     MemoryFileSystem files;
     MemoryPreferences prefs;
 
 private:
-    static std::array<CustomStore*, 3> Stores()
+    std::array<CustomStore*, 3> Stores()
     {
-        return { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() };
+        return { &services.stores.customPrefs, &services.stores.customNumberPrefs, &services.stores.customPuzzlePrefs };
     }
 
     ScopedSeam<FileSystem> m_filesSeam { files };
     ScopedSeam<Preferences> m_prefsSeam { prefs };
+
+public:
+    Services services { 0 };
 };
 
 }

@@ -117,6 +117,25 @@ TEST(View, DestroyEmptiesReferencesAtOnceAndFreesAtTheEndOfTheFrame)
     EXPECT_EQ(stage.Root().ChildCount(), 0u);
 }
 
+TEST(View, AnotherStagesFrameLeavesThisStagesDestroyedViewsAlone)
+{
+    Stage stage, other;
+    View* popup = stage.Root().Add<View>("Popup");
+    auto* button = popup->Add<ImageView>("Close");
+    bool ranAfterOtherFrame = false;
+    button->onClick = [&, button](const TouchEvent&) {
+        button->Parent()->Destroy();
+        other.Frame(0.0);
+        // Freed only at the end of this stage's frame; ASan would catch an earlier free.
+        ranAfterOtherFrame = button->Name() == "Close";
+    };
+    stage.Touches().Press(button->CanvasCenter());
+    stage.Touches().Release(button->CanvasCenter());
+    EXPECT_TRUE(ranAfterOtherFrame);
+    stage.Frame(0.0);
+    EXPECT_EQ(stage.Root().ChildCount(), 0u);
+}
+
 TEST(View, PaintingHonoursVisibilityAlphaAndClips)
 {
     View root;

@@ -231,7 +231,7 @@ TEST_F(SoftwareTarget, WrappedTextFillsTheHeightTheEngineMeasuredForIt)
         EXPECT_LE(bottom, 640.0f + block.y / 2 + 4);
         EXPECT_GT(bottom - top, block.y - line) << "as many lines as measured";
         message->Destroy();
-        View::CollectDestroyed();
+        stage.CollectDestroyed();
     }
 }
 

@@ -34,16 +34,16 @@ namespace {
             LoadReturningPlayer();
             clock.SetUnixSeconds(1767225600);
         }
-        void TearDown() override { LmWWW::Instance().DropAll(); }
+        void TearDown() override { www.DropAll(); }
 
         void Frame()
         {
             http.PumpWaiting(10);
-            LmWWW::Instance().Update();
+            www.Update();
         }
         bool Settle()
         {
-            return test::WaitFor([] { return LmWWW::Instance().PendingCount() == 0; }, [this] { Frame(); }, 15000);
+            return test::WaitFor([this] { return www.PendingCount() == 0; }, [this] { Frame(); }, 15000);
         }
 
         std::optional<ServerAnswer> Call(const std::string& path, const NetworkHelper::Params& params)
@@ -74,7 +74,7 @@ namespace {
     {
         std::string userId = ServerAnswer::Text(Login("device-a"), "userId");
         ASSERT_FALSE(userId.empty());
-        LoginData::Instance().SetUserId(userId);
+        LoginData().SetUserId(userId);
 
         data.SetIsBgmOn(false);
         data.SetDailyBonusCount(3);
@@ -145,7 +145,7 @@ namespace {
     {
         std::string userId = ServerAnswer::Text(Login("device-season"), "userId");
         ASSERT_FALSE(userId.empty());
-        LoginData::Instance().SetUserId(userId);
+        LoginData().SetUserId(userId);
         data.countryCode = [] { return std::string("KR"); };
         data.SetUserAvatarIndex(2);
         data.SetBestScoreRecord(5000);
@@ -195,7 +195,7 @@ namespace {
         ASSERT_TRUE(server.Stop().has_value());
         auto answer = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "d" }, { "deviceId", "d" } });
         EXPECT_FALSE(answer);
-        EXPECT_EQ(LmWWW::Instance().PendingCount(), 0u);
+        EXPECT_EQ(www.PendingCount(), 0u);
     }
 
 }

@@ -29,13 +29,13 @@ namespace {
         }
     };
 
-    // Transport seams around the LmWWW singleton; the frame clock is driven by hand.
+    // Transport seams around one poster; the frame clock is driven by hand.
     class LmWWWFixture : public ::testing::Test {
     protected:
         void TearDown() override
         {
-            LmWWW::Instance().DropAll();
-            LmWWW::Instance().SetRealTime(nullptr);
+            www.DropAll();
+            www.SetRealTime(nullptr);
         }
 
         MemoryLog log;
@@ -44,6 +44,7 @@ namespace {
         ScopedSeam<Log> logSeam { log };
         ScopedSeam<Clock> clockSeam { clock };
         ScopedSeam<Reachability> reachabilitySeam { reachability };
+        LmWWW www;
     };
 
     class LmWWWLocalServerTest : public LmWWWFixture {
@@ -63,7 +64,7 @@ namespace {
         void Frame()
         {
             http.PumpWaiting(10);
-            LmWWW::Instance().Update();
+            www.Update();
         }
         bool FrameUntil(const Reports& reports, std::size_t count)
         {
@@ -94,7 +95,7 @@ namespace {
             LmWWW::Form form;
             form["params"] = c.value;
             form["short"] = "x";
-            LmWWW::Instance().POST(server.Url("/ok"), form, reports.Handler(), 30);
+            www.POST(server.Url("/ok"), form, reports.Handler(), 30);
             ASSERT_TRUE(FrameUntil(reports, 1)) << c.name;
             ASSERT_EQ(reports.list.size(), 1u);
             EXPECT_TRUE(reports.list[0].success) << c.name;
@@ -118,7 +119,7 @@ namespace {
         };
         for (Case c : { Case { "/ok", true }, Case { "/status/500", false }, Case { "/status/404", false } }) {
             Reports reports;
-            LmWWW::Instance().POST(server.Url(c.path), LmWWW::Form::object(), reports.Handler(), 30);
+            www.POST(server.Url(c.path), LmWWW::Form::object(), reports.Handler(), 30);
             ASSERT_TRUE(FrameUntil(reports, 1)) << c.path;
             ASSERT_EQ(reports.list.size(), 1u);
             EXPECT_TRUE(reports.list[0].success) << c.path;
@@ -129,7 +130,7 @@ namespace {
     TEST_F(LmWWWLocalServerTest, RefusedConnectionReportsFailureAndLogsIt)
     {
         Reports reports;
-        LmWWW::Instance().POST("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/User/login/", LmWWW::Form::object(),
+        www.POST("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/User/login/", LmWWW::Form::object(),
             reports.Handler(), 30);
         ASSERT_TRUE(FrameUntil(reports, 1));
         EXPECT_FALSE(reports.list[0].success);
@@ -141,7 +142,7 @@ namespace {
     {
         SilentServer silent;
         Reports reports;
-        LmWWW::Instance().POST(silent.Url("/User/login/"), LmWWW::Form { { "params", "e30=" } }, reports.Handler(), 30);
+        www.POST(silent.Url("/User/login/"), LmWWW::Form { { "params", "e30=" } }, reports.Handler(), 30);
         ASSERT_TRUE(WaitFor([&] { return silent.Accepted() == 1; }, [&] { Frame(); }));
 
         clock.Advance(29.9);
@@ -161,7 +162,7 @@ namespace {
         for (int i = 0; i < 5; ++i)
             Frame();
         EXPECT_EQ(reports.list.size(), 1u);
-        EXPECT_EQ(LmWWW::Instance().PendingCount(), 0u);
+        EXPECT_EQ(www.PendingCount(), 0u);
         EXPECT_EQ(http.PendingCount(), 0u);
     }
 
@@ -176,17 +177,17 @@ namespace {
     {
         reachability.SetOffline(true);
         Reports reports;
-        LmWWW::Instance().POST("http://127.0.0.1:8470/User/login/", LmWWW::Form { { "params", "e30=" } }, reports.Handler(), 30);
+        www.POST("http://127.0.0.1:8470/User/login/", LmWWW::Form { { "params", "e30=" } }, reports.Handler(), 30);
         ASSERT_EQ(reports.list.size(), 1u);
         EXPECT_FALSE(reports.list[0].success);
         EXPECT_FALSE(reports.list[0].response);
         EXPECT_TRUE(http.sent.empty());
-        EXPECT_EQ(LmWWW::Instance().PendingCount(), 0u);
+        EXPECT_EQ(www.PendingCount(), 0u);
     }
 
     TEST_F(LmWWWTest, RequestCarriesItsOwnTimeOutAndFieldsInOrder)
     {
-        LmWWW::Instance().POST("http://h/p", LmWWW::Form { { "b", "2" }, { "a", 1 } }, nullptr, 12.5f);
+        www.POST("http://h/p", LmWWW::Form { { "b", "2" }, { "a", 1 } }, nullptr, 12.5f);
         ASSERT_EQ(http.sent.size(), 1u);
         const auto& request = http.sent[0].request;
         EXPECT_EQ(request.method, HttpMethod::Post);
@@ -200,58 +201,58 @@ namespace {
     TEST_F(LmWWWTest, AnswerAfterTheWatchdogIsDropped)
     {
         Reports reports;
-        LmWWW::Instance().POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
+        www.POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
         clock.Advance(30);
-        LmWWW::Instance().Update();
+        www.Update();
         ASSERT_EQ(reports.list.size(), 1u);
         EXPECT_TRUE(http.sent[0].cancelled);
 
         http.Answer(http.sent[0].id, 200, "late");
         http.Pump();
-        LmWWW::Instance().Update();
+        www.Update();
         EXPECT_EQ(reports.list.size(), 1u);
     }
 
     TEST_F(LmWWWTest, WatchdogAfterTheAnswerStaysQuiet)
     {
         Reports reports;
-        LmWWW::Instance().POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
+        www.POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
         http.Fail(http.sent[0].id);
         clock.Advance(30);
         // Same frame: the exchange is delivered before the watchdogs run.
-        NetworkFrame::Pump();
+        NetworkFrame::Pump(www);
         ASSERT_EQ(reports.list.size(), 1u);
         EXPECT_FALSE(reports.list[0].success);
         clock.Advance(100);
-        LmWWW::Instance().Update();
+        www.Update();
         EXPECT_EQ(reports.list.size(), 1u);
     }
 
     TEST_F(LmWWWTest, WatchdogRunsOnTheFrameLoopsRealTime)
     {
         double frameRealTime = 100.0;
-        LmWWW::Instance().SetRealTime([&] { return frameRealTime; });
+        www.SetRealTime([&] { return frameRealTime; });
         Reports reports;
-        LmWWW::Instance().POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
+        www.POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
         clock.Advance(1000); // the steady clock is not asked
-        LmWWW::Instance().Update();
+        www.Update();
         EXPECT_TRUE(reports.list.empty());
         frameRealTime = 130.0;
-        LmWWW::Instance().Update();
+        www.Update();
         EXPECT_EQ(reports.list.size(), 1u);
     }
 
     TEST_F(LmWWWTest, HandlerMaySendTheNextRequest)
     {
         Reports reports;
-        LmWWW::Instance().POST("http://h/first", LmWWW::Form::object(), [&](bool, std::optional<std::string>) {
-            LmWWW::Instance().POST("http://h/second", LmWWW::Form::object(), reports.Handler(), 30);
+        www.POST("http://h/first", LmWWW::Form::object(), [&](bool, std::optional<std::string>) {
+            www.POST("http://h/second", LmWWW::Form::object(), reports.Handler(), 30);
         }, 30);
         clock.Advance(30);
-        LmWWW::Instance().Update();
+        www.Update();
         ASSERT_EQ(http.sent.size(), 2u);
         EXPECT_TRUE(reports.list.empty());
-        EXPECT_EQ(LmWWW::Instance().PendingCount(), 1u);
+        EXPECT_EQ(www.PendingCount(), 1u);
     }
 
 }

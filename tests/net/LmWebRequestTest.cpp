@@ -44,7 +44,7 @@ namespace {
         ScopedSeam<FileSystem> filesSeam { files };
         ScopedSeam<Reachability> reachabilitySeam { reachability };
         ScopedSeam<Http> httpSeam { http };
-        LmWebRequest& web { LmWebRequest::Instance() };
+        LmWebRequest web;
     };
 
     TEST_F(LmWebRequestTest, PreloadDownloadsOnceAndServesTheCopyAfter)

@@ -168,9 +168,9 @@ namespace {
         {
             LoadReturningPlayer();
             clock.SetUnixSeconds(1767225600);
-            LoginData::Instance().SetUserId("12");
+            LoginData().SetUserId("12");
         }
-        void TearDown() override { LmWWW::Instance().DropAll(); }
+        void TearDown() override { www.DropAll(); }
 
         std::vector<std::string> SentPaths() const
         {
@@ -220,7 +220,7 @@ namespace {
         for (const Case& c : cases) {
             http.sent.clear();
             reachability.SetOffline(c.offline);
-            LoginData::Instance().SetUserId(c.userId);
+            LoginData().SetUserId(c.userId);
             sync.SetUserData("IsFxOn", "1");
             EXPECT_EQ(http.sent.size(), c.sent ? 1u : 0u) << c.name;
         }
@@ -284,9 +284,9 @@ namespace {
         reachability.SetOffline(true);
         sync.SetNumberCount("NT3", "1"); // offline: no window
         reachability.SetOffline(false);
-        LoginData::Instance().SetUserId("-1");
+        LoginData().SetUserId("-1");
         sync.SetNumberCount("NT3", "2"); // no account: dropped, window starts
-        LoginData::Instance().SetUserId("12");
+        LoginData().SetUserId("12");
         clock.Advance(10);
         sync.SetNumberCount("NT3", "3");
         EXPECT_TRUE(http.sent.empty());
@@ -374,7 +374,8 @@ namespace {
         });
         ASSERT_TRUE(server.Start());
 
-        NetworkHelper network;
+        LmWWW www;
+        NetworkHelper network { www };
         network.ServerUrl = server.Url("");
         std::optional<int> status;
         NetworkHelper::Params params;
@@ -383,7 +384,7 @@ namespace {
         network.Post("/Coupon/sendCouponCode/", params, [&](std::optional<ServerAnswer> answer) {
             status = answer ? answer->status() : -1;
         });
-        ASSERT_TRUE(test::WaitFor([&] { return status.has_value(); }, [&] { http.PumpWaiting(10); LmWWW::Instance().Update(); }));
+        ASSERT_TRUE(test::WaitFor([&] { return status.has_value(); }, [&] { http.PumpWaiting(10); www.Update(); }));
         EXPECT_EQ(*status, 10000);
         EXPECT_NE(received.find(R"("couponCode":"SPRING\"25")"), std::string::npos) << received;
     }

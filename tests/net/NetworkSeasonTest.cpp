@@ -47,13 +47,13 @@ namespace {
         {
             LoadReturningPlayer();
             clock.SetUnixSeconds(1767225600);
-            LoginData::Instance().SetUserId("12");
+            LoginData().SetUserId("12");
             sync.showPopupNewSeason = [this](int remainTime) { popups.push_back(remainTime); };
             // What the device showed before the report.
             data.listSeasonUserData = before;
             data.SetSeasonScore(50);
         }
-        void TearDown() override { LmWWW::Instance().DropAll(); }
+        void TearDown() override { www.DropAll(); }
 
         // Sends one report and hands the request's answer back; the status given to the caller.
         std::optional<int> Report(Call call, double gain = 8)
@@ -162,7 +162,7 @@ namespace {
         for (Call call : { Call::Season, Call::Late }) {
             for (const Case& c : cases) {
                 reachability.SetOffline(c.offline);
-                LoginData::Instance().SetUserId(c.userId);
+                LoginData().SetUserId(c.userId);
                 http.sent.clear();
                 EXPECT_EQ(Report(call), NetworkHelper::RESULT_ERROR_NETWORK) << PathOf(call) << " " << c.name;
                 EXPECT_TRUE(http.sent.empty()) << PathOf(call) << " " << c.name;
@@ -264,7 +264,7 @@ namespace {
         std::vector<int> results;
         sync.SetLeaderboardSeasonLateUpdate(8, [&](int s) { results.push_back(s); });
         clock.Advance(31);
-        LmWWW::Instance().Update();
+        www.Update();
         ASSERT_EQ(http.sent.size(), 1u);
         http.Answer(http.sent[0].id, 200, R"({"result":{"status":10000},"seasonData":{"isNewSeason":"1"}})");
         http.Pump();

@@ -2,6 +2,8 @@
 
 #include "data/CustomStore.h"
 #include "data/GameData.h"
+#include "data/LoginData.h"
+#include "net/LmWWW.h"
 #include "net/NetworkHelper.h"
 #include "online/UserDataSync.h"
 #include "platform/Clock.h"
@@ -33,9 +35,11 @@ namespace {
         CustomStore customPrefs { "/CustomPrefs.save" };
         CustomStore numberPrefs { "/CustomNumberPrefs.save" };
         CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
-        NetworkHelper network;
+        LmWWW www;
+        NetworkHelper network { www };
+        LoginData login;
         GameData data { customPrefs, numberPrefs, puzzlePrefs };
-        UserDataSync sync { data, network };
+        UserDataSync sync { data, network, login };
         GameDataPuzzleRecord record { data, sync };
     };
 

@@ -2,6 +2,8 @@
 
 #include "data/CustomStore.h"
 #include "data/GameData.h"
+#include "data/LoginData.h"
+#include "net/LmWWW.h"
 #include "net/NetworkHelper.h"
 #include "online/UserDataSync.h"
 #include "platform/Clock.h"
@@ -29,9 +31,11 @@ struct LocalStores {
     CustomStore customPrefs { "/CustomPrefs.save" };
     CustomStore numberPrefs { "/CustomNumberPrefs.save" };
     CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
-    NetworkHelper network;
+    LmWWW www;
+    NetworkHelper network { www };
+    LoginData login;
     GameData data { customPrefs, numberPrefs, puzzlePrefs };
-    UserDataSync sync { data, network };
+    UserDataSync sync { data, network, login };
 };
 
 // A player record of its own over the in-memory seams. Reachability and HTTP are the test's.

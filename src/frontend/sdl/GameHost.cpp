@@ -1,12 +1,9 @@
 #include "frontend/sdl/GameHost.h"
 
 #include "app/ChainlyApp.h"
-#include "data/LumioSettings.h"
 #include "frontend/sdl/FontLibrary.h"
 #include "frontend/sdl/ScriptPlayer.h"
-#include "net/LmWWW.h"
 #include "net/NetworkFrame.h"
-#include "net/NetworkHelper.h"
 #include "platform/DesktopSettingsFile.h"
 
 #include <random>
@@ -23,12 +20,18 @@ std::uint64_t GameHost::ChooseSeed(const AppOptions& options)
     return seed;
 }
 
+LumioSettings GameHost::LoadBuildSettings()
+{
+    // Build secrets: config/chainly.settings (or $CHAINLY_SETTINGS), overridden by CHAINLY_<KEY>.
+    return LumioSettings::FromValues(DesktopSettingsFile::Load(DesktopSettingsFile::DefaultPath(), { "rijndaelKey", "rijndaelIV" }));
+}
+
 GameHost::GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script)
     : m_options(std::move(options))
     , m_script(std::move(script))
     , m_fixedClock(m_options.startUnixSeconds.value_or(m_systemClock.UnixSeconds()))
     , m_clockSeam(m_options.app.fixedStep ? static_cast<Clock&>(m_fixedClock) : static_cast<Clock&>(m_systemClock))
-    , m_random(ChooseSeed(m_options.app))
+    , m_services(ChooseSeed(m_options.app), LoadBuildSettings())
     , m_files(m_options.app.dataDir)
     , m_frontend(m_options)
     , m_http(CurlHttpSettings { m_options.serverCaFile })
@@ -43,8 +46,6 @@ GameHost::GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script
     } else {
         Log::Error("Data folder cannot be used: " + m_options.app.dataDir);
     }
-    // Build secrets: config/chainly.settings (or $CHAINLY_SETTINGS), overridden by CHAINLY_<KEY>.
-    LumioSettings::Install(LumioSettings::FromValues(DesktopSettingsFile::Load(DesktopSettingsFile::DefaultPath(), { "rijndaelKey", "rijndaelIV" })));
 }
 
 bool GameHost::Open()
@@ -63,9 +64,9 @@ bool GameHost::Open()
     // Scripted runs stay off the network unless a server is named, so their pictures do not depend on one.
     m_reachability.SetOffline(m_options.offline || (m_options.Deterministic() && m_options.serverUrl.empty()));
     if (!m_options.serverUrl.empty())
-        NetworkHelper::Instance().ServerUrl = m_options.serverUrl;
-    LmWWW::Instance().SetRealTime([this] { return m_stage.Clock().RealTime(); });
-    m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [] { NetworkFrame::Pump(); });
+        m_services.network.ServerUrl = m_options.serverUrl;
+    m_services.www.SetRealTime([this] { return m_stage.Clock().RealTime(); });
+    m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] { NetworkFrame::Pump(m_services.www); });
 
     m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] { m_files.FlushPending(); });
     // An opener that has exited is reaped within a frame instead of lingering until the next launch.
@@ -74,7 +75,7 @@ bool GameHost::Open()
             m_launcher.ReapFinished();
     });
 
-    m_app = std::make_unique<ChainlyApp>(m_stage, m_options.app);
+    m_app = std::make_unique<ChainlyApp>(m_stage, m_services, m_options.app);
     m_stage.onBackKey = [this] { m_app->OnBackKey(); };
     m_app->Start();
     if (m_options.app.autoplayMoves > 0) {
@@ -105,8 +106,8 @@ GameHost::~GameHost()
         m_stage.onBackKey = nullptr;
         m_frontend.fastForward = nullptr;
         m_app.reset();
-        LmWWW::Instance().DropAll();
-        LmWWW::Instance().SetRealTime(nullptr);
+        m_services.www.DropAll();
+        m_services.www.SetRealTime(nullptr);
         if (m_preferences)
             m_preferences->Save();
     }

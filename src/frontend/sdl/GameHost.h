@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "engine/CallHandle.h"
 #include "engine/Stage.h"
 #include "frontend/sdl/FrontendOptions.h"
@@ -46,9 +47,11 @@ public:
 
     Stage& GetStage() { return m_stage; }
     ChainlyApp* App() const { return m_app.get(); }
+    Services& GetServices() { return m_services; }
 
 private:
     static std::uint64_t ChooseSeed(const AppOptions& options);
+    static LumioSettings LoadBuildSettings();
 
     FrontendOptions m_options;
     std::unique_ptr<ScriptPlayer> m_script;
@@ -59,8 +62,9 @@ private:
     SystemClock m_systemClock;
     ManualClock m_fixedClock;
     ScopedSeam<Clock> m_clockSeam;
-    SeededRandom m_random;
-    ScopedSeam<Random> m_randomSeam { m_random };
+    // The game's managers for this run; the general stream is the Random seam, the board keeps its own.
+    Services m_services;
+    ScopedSeam<Random> m_randomSeam { m_services.random };
 
     // The data folder and the preference store in it. Writes are made durable once per frame.
     DesktopFileSystem m_files;

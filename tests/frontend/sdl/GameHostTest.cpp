@@ -3,7 +3,6 @@
 #include "frontend/sdl/GameHost.h"
 
 #include "app/ChainlyApp.h"
-#include "data/CustomStore.h"
 #include "puzzle/PuzzleManager.h"
 #include "support/TempDir.h"
 
@@ -23,12 +22,6 @@ namespace {
             // No display and no sound card here; the host must run on both dummies.
             ::setenv("SDL_VIDEODRIVER", "dummy", 0);
             ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        }
-        ~GameHostTest() override
-        {
-            // The app's stores are process-wide; leave them as a fresh start would find them.
-            for (CustomStore* store : { &CustomStore::CustomPrefs(), &CustomStore::CustomNumberPrefs(), &CustomStore::CustomPuzzlePrefs() })
-                store->Unload();
         }
 
         FrontendOptions Options(std::vector<std::string> extra)
