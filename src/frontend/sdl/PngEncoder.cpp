@@ -2,59 +2,23 @@
 
 #include "platform/Log.h"
 
-#include <SDL_image.h>
+#include <png.h>
 
 #include <cstdio>
-#include <cstring>
+#include <csetjmp>
+#include <cstddef>
 
 namespace chainly {
 
 namespace {
 
-// An SDL_RWops that appends to a byte vector, for encoding into memory.
-struct VectorSink {
-    std::vector<std::uint8_t>* bytes;
-    Sint64 position;
-};
-
-Sint64 SinkSize(SDL_RWops* rw)
+void AppendBytes(png_structp png, png_bytep data, png_size_t length)
 {
-    return static_cast<Sint64>(static_cast<VectorSink*>(rw->hidden.unknown.data1)->bytes->size());
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
 }
 
-Sint64 SinkSeek(SDL_RWops* rw, Sint64 offset, int whence)
-{
-    auto* sink = static_cast<VectorSink*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? sink->position : static_cast<Sint64>(sink->bytes->size());
-    Sint64 target = base + offset;
-    if (target < 0)
-        return -1;
-    sink->position = target;
-    return target;
-}
-
-size_t SinkRead(SDL_RWops*, void*, size_t, size_t)
-{
-    return 0;
-}
-
-size_t SinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count)
-{
-    auto* sink = static_cast<VectorSink*>(rw->hidden.unknown.data1);
-    size_t n = size * count;
-    size_t end = static_cast<size_t>(sink->position) + n;
-    if (sink->bytes->size() < end)
-        sink->bytes->resize(end);
-    std::memcpy(sink->bytes->data() + sink->position, data, n);
-    sink->position = static_cast<Sint64>(end);
-    return count;
-}
-
-int SinkClose(SDL_RWops* rw)
-{
-    SDL_FreeRW(rw);
-    return 0;
-}
+void NoFlush(png_structp) { }
 
 }
 
@@ -82,25 +46,36 @@ SDL_Surface* PngEncoder::ReadPixels(SDL_Renderer* renderer, const SDL_Rect* area
 
 std::optional<std::vector<std::uint8_t>> PngEncoder::Encode(SDL_Surface* surface)
 {
-    if (!surface)
+    if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGB24)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    VectorSink sink { &bytes, 0 };
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw)
-        return std::nullopt;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->size = SinkSize;
-    rw->seek = SinkSeek;
-    rw->read = SinkRead;
-    rw->write = SinkWrite;
-    rw->close = SinkClose;
-    rw->hidden.unknown.data1 = &sink;
-    int rc = IMG_SavePNG_RW(surface, rw, 1);
-    if (rc != 0 || bytes.empty()) {
-        Log::Error(std::string("PNG encoding failed: ") + IMG_GetError());
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
         return std::nullopt;
     }
+    std::vector<std::uint8_t> bytes;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(surface->h));
+    for (int y = 0; y < surface->h; ++y)
+        rows[static_cast<std::size_t>(y)] = static_cast<png_bytep>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    // libpng reports errors by longjmp; nothing with a destructor is created after this point.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        Log::Error("PNG encoding failed");
+        return std::nullopt;
+    }
+    png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
+    // A screenshot is written while the player waits: the fastest deflate, and the one row filter
+    // that suits flat UI colours, cost a few milliseconds instead of tens.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(surface->w), static_cast<png_uint_32>(surface->h), 8, PNG_COLOR_TYPE_RGB,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (bytes.empty())
+        return std::nullopt;
     return bytes;
 }
 

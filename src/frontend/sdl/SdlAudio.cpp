@@ -32,7 +32,8 @@ bool SdlAudio::Open()
         }
         m_subsystemStarted = true;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // 512 frames: 12 ms of latency for the link notes, and SDL drains two buffers when the device closes.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
         Log::Warning(std::string("No audio device: ") + Mix_GetError() + "; the game plays silently");
         if (m_subsystemStarted) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
