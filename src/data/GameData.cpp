@@ -292,8 +292,7 @@ bool GameData::IsEUCountry(std::string_view code)
 void GameData::SetMailCount(int value)
 {
     m_mailCount = value;
-    if (showMailNotice)
-        showMailNotice();
+    showMailNotice.Emit();
 }
 
 void GameData::ResetMemory()
@@ -304,7 +303,6 @@ void GameData::ResetMemory()
     isSaveData = false;
     checkMissionDataTime = 0;
     MaxStage = 0;
-    showMailNotice = nullptr;
 }
 
 }

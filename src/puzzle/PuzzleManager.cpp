@@ -1,5 +1,6 @@
 #include "puzzle/PuzzleManager.h"
 
+#include "engine/Scope.h"
 #include "engine/Sequence.h"
 #include "engine/Stage.h"
 #include "platform/Log.h"
@@ -46,18 +47,19 @@ namespace {
 
 }
 
-PuzzleManager::PuzzleManager(Stage& stage, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions)
+PuzzleManager::PuzzleManager(Scope& scope, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions)
     : blockColor(BlockPalette::Default())
     , curve([](float t) { return ApplyEase(Ease::OutBounce, t); })
     , moveCurve([](float t) { return ApplyEase(Ease::InQuad, t); })
-    , m_stage(stage)
+    , m_scope(scope)
+    , m_stage(scope.GetStage())
     , m_record(record)
     , m_random(boardRandom)
     , m_wallet(wallet)
     , m_missions(missions)
-    , m_hud(stage.Tweens())
+    , m_hud(m_stage.Tweens())
 {
-    m_coinsShown = m_wallet.coinsChanged.Connect([this](int coins, int, CoinReason) { m_hud.ShowCoins(coins); });
+    m_scope.Connect(m_wallet.coinsChanged, [this](int coins, int, CoinReason) { m_hud.ShowCoins(coins); });
 }
 
 PuzzleManager::~PuzzleManager() = default;
@@ -117,7 +119,7 @@ void PuzzleManager::InitBlocks(int currentPower, int getNextStartPower, bool isG
         block.SetInitPos();
         block.SetNumber(p, blockColor, false, 0);
         block.SetBestCover(false);
-        SequenceRef pop = tweens.NewSequence();
+        SequenceRef pop = m_scope.Own(tweens.NewSequence());
         pop.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS)).Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
         pop.SetTarget(block).OnComplete([this] { isMoving = false; });
     }
@@ -137,7 +139,7 @@ void PuzzleManager::InitBlocks(int currentPower, int getNextStartPower, bool isG
         SavePuzzleData();
         return;
     }
-    m_stage.Clock().CallLater(SAVE_DELAY_REAL, [this] { SavePuzzleData(); }, TimeKind::Real);
+    m_scope.CallLater(SAVE_DELAY_REAL, [this] { SavePuzzleData(); }, TimeKind::Real);
 }
 
 void PuzzleManager::SetInitData()
@@ -394,7 +396,7 @@ void PuzzleManager::AnimateMerge(const MergePlan& plan)
             AfterMerge();
         });
     };
-    tweens.Play(eased);
+    m_scope.Own(tweens.Play(eased));
 }
 
 void PuzzleManager::MergeStep()
@@ -461,7 +463,7 @@ void PuzzleManager::ShowCheer(int level)
     cheer->SetVisible(true);
     tweens.Scale(*cheer, 1.0f, 0.3f).SetEase(Ease::OutBack);
     tweens.FadeGroup(*cheer, 1.0f, 0.3f).SetEase(Ease::OutBack);
-    tweens.FadeGroup(*cheer, 0.0f, 0.5f).SetDelay(1.0f).OnComplete([cheer] {
+    m_scope.Own(tweens.FadeGroup(*cheer, 0.0f, 0.5f)).SetDelay(1.0f).OnComplete([cheer] {
         cheer->SetVisible(false);
         cheer->SetAlpha(1.0f);
     });
@@ -474,7 +476,7 @@ void PuzzleManager::ComboCoins(int level)
         m_hud.ShowCoinGain(level);
     };
     if (m_views.animatorGetCoin)
-        m_views.animatorGetCoin->Play("Coin1", credit);
+        m_views.animatorGetCoin->Play("Coin1", m_scope.Wrap(credit));
     else
         credit();
 }
@@ -507,7 +509,7 @@ void PuzzleManager::ShowExplosionThen(std::function<void()> then)
     };
     if (m_views.objcExplosion) {
         m_views.objcExplosion->SetVisible(true);
-        m_views.objcExplosion->Play("Explosion", handOff);
+        m_views.objcExplosion->Play("Explosion", m_scope.Wrap(std::move(handOff)));
     } else {
         handOff();
     }
@@ -515,14 +517,14 @@ void PuzzleManager::ShowExplosionThen(std::function<void()> then)
 
 void PuzzleManager::ShowPopupHighBlock(int power, int startPower)
 {
-    m_flow->ShowPopupHighBlock(power, startPower, [this, startPower] { OnHighBlockClosed(startPower); });
+    m_flow->ShowPopupHighBlock(power, startPower, m_scope.Wrap([this, startPower] { OnHighBlockClosed(startPower); }));
 }
 
 void PuzzleManager::ShowShareOrHighBlock(int popupPower, int popupStartPower, int shareBestPower)
 {
     if (shareBestPower > 10 && bestScore > m_merge.currentBestScore) {
         m_merge.currentBestScore = bestScore;
-        m_flow->ShowPopupShare([this, popupPower, popupStartPower] { ShowPopupHighBlock(popupPower, popupStartPower); });
+        m_flow->ShowPopupShare(m_scope.Wrap([this, popupPower, popupStartPower] { ShowPopupHighBlock(popupPower, popupStartPower); }));
         return;
     }
     ShowPopupHighBlock(popupPower, popupStartPower);
@@ -588,9 +590,9 @@ void PuzzleManager::OnHighBlockClosed(int getCurrentStartPower)
 void PuzzleManager::ShowDoubleBlock(bool isSameHigh, int power)
 {
     m_flow->ShowPopupDoubleBlock(isSameHigh, power,
-        isSameHigh ? std::function<void()>([this] { DoubleBlockDoubleTheBest(); })
-                   : std::function<void()>([this] { DoubleBlockRaiseToBest(); }),
-        [this] { DoubleBlockClose(); });
+        isSameHigh ? std::function<void()>(m_scope.Wrap([this] { DoubleBlockDoubleTheBest(); }))
+                   : std::function<void()>(m_scope.Wrap([this] { DoubleBlockRaiseToBest(); })),
+        m_scope.Wrap([this] { DoubleBlockClose(); }));
 }
 
 void PuzzleManager::AddScore(double gain)
@@ -598,7 +600,7 @@ void PuzzleManager::AddScore(double gain)
     currentScore += gain;
     m_record.SetCurrentScore(currentScore);
     m_record.SetSeasonScore(m_record.seasonScore() + gain);
-    m_record.SetLeaderboardSeasonLateUpdate(gain, [this](int result) { seasonReported.Emit(result); });
+    m_record.SetLeaderboardSeasonLateUpdate(gain, m_scope.Wrap([this](int result) { seasonReported.Emit(result); }));
 }
 
 void PuzzleManager::DoubleBlockRaiseToBest()
@@ -609,10 +611,10 @@ void PuzzleManager::DoubleBlockRaiseToBest()
     Block* block = selectedNumbers.back();
     EndChain();
     TweenManager& tweens = m_stage.Tweens();
-    tweens.Scale(*block, 0.0f, SCALE_SECONDS).OnComplete([this, block] {
+    m_scope.Own(tweens.Scale(*block, 0.0f, SCALE_SECONDS)).OnComplete([this, block] {
         m_board.SetPower(block->index, bestPower);
         block->SetNumber(bestPower, blockColor, false, 0);
-        m_stage.Tweens().Scale(*block, 1.0f, SCALE_SECONDS).OnComplete([this] {
+        m_scope.Own(m_stage.Tweens().Scale(*block, 1.0f, SCALE_SECONDS)).OnComplete([this] {
             AddScore(MergeScoring::ScoreGain(bestPower));
             SetNumberLog(bestPower);
             RaiseBestScore();
@@ -633,13 +635,13 @@ void PuzzleManager::DoubleBlockDoubleTheBest()
     Block* block = selectedNumbers.back();
     EndChain();
     TweenManager& tweens = m_stage.Tweens();
-    tweens.Scale(*block, 0.0f, SCALE_SECONDS).OnComplete([this, block] {
+    m_scope.Own(tweens.Scale(*block, 0.0f, SCALE_SECONDS)).OnComplete([this, block] {
         if (bestPower > 8 && m_feedback)
             m_feedback->PlayMergeBest();
         SetNumberLog(bestPower);
         m_board.SetPower(block->index, bestPower);
         block->SetNumber(bestPower, blockColor, false, 0);
-        m_stage.Tweens().Scale(*block, 1.0f, SCALE_SECONDS).OnComplete([this] {
+        m_scope.Own(m_stage.Tweens().Scale(*block, 1.0f, SCALE_SECONDS)).OnComplete([this] {
             m_record.SetCurrentBestPower(bestPower);
             if (m_record.BestPowerRecord() < bestPower)
                 m_record.SetBestPowerRecord(bestPower);
@@ -688,7 +690,7 @@ void PuzzleManager::CheckMoveBlocks(bool isRemove, std::function<void()> endActi
     std::optional<RefillPlan> plan = RefillPlanner::Plan(request, m_random);
     if (!plan) {
         RecoverBoard();
-        m_stage.Clock().CallLater(0.0, std::move(endAction));
+        m_scope.CallLater(0.0, std::move(endAction));
         return;
     }
 
@@ -714,7 +716,7 @@ void PuzzleManager::CheckMoveBlocks(bool isRemove, std::function<void()> endActi
 
     m_board.Settle(*plan);
     SavePuzzleData();
-    m_stage.Clock().CallLater(plan->wait, std::move(endAction));
+    m_scope.CallLater(plan->wait, std::move(endAction));
 }
 
 void PuzzleManager::RecoverBoard()
@@ -759,7 +761,7 @@ void PuzzleManager::ContinueBlocks()
         }
         block.SetBestCover(false);
         Block* b = &block;
-        SequenceRef renew = tweens.NewSequence();
+        SequenceRef renew = m_scope.Own(tweens.NewSequence());
         renew.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS))
             .AppendCallback([this, b, power] { b->SetNumber(power, blockColor, false, 0); })
             .Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
@@ -767,7 +769,7 @@ void PuzzleManager::ContinueBlocks()
     }
     if (plan.renewed.empty())
         isMoving = false;
-    m_stage.Clock().CallLater(SAVE_DELAY_REAL, [this] { SavePuzzleData(); }, TimeKind::Real);
+    m_scope.CallLater(SAVE_DELAY_REAL, [this] { SavePuzzleData(); }, TimeKind::Real);
 }
 
 bool PuzzleManager::CheckGameOver() const

@@ -26,6 +26,7 @@ struct MergePlan;
 class PuzzleFeedback;
 class PuzzleRecord;
 class Random;
+class Scope;
 class Stage;
 class Wallet;
 
@@ -35,8 +36,10 @@ class Wallet;
 // animates their plans. Blocks only display and relay touches.
 class PuzzleManager {
 public:
+    // scope: the game scene's lifetime; every delayed call, tween completion and connection of the board
+    // goes through it, so closing the scene leaves nothing to call back.
     // boardRandom: the board's own stream, so draws elsewhere never shift a seeded game.
-    PuzzleManager(Stage& stage, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions);
+    PuzzleManager(Scope& scope, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions);
     ~PuzzleManager();
     PuzzleManager(const PuzzleManager&) = delete;
     PuzzleManager& operator=(const PuzzleManager&) = delete;
@@ -175,6 +178,7 @@ private:
     void ShowDoubleBlock(bool isSameHigh, int power);
     void RecoverBoard();
 
+    Scope& m_scope;
     Stage& m_stage;
     PuzzleRecord& m_record;
     Random& m_random;
@@ -187,7 +191,6 @@ private:
     PuzzleHud m_hud;
     BoardModel m_board;
     LinkChain m_chain;
-    ScopedConnection m_coinsShown;
     std::vector<Block*> m_blocks;
     std::vector<BurstEffect*> m_effects;
     MergeRecord m_merge;
