@@ -6,7 +6,9 @@
 #include "engine/Signal.h"
 #include "puzzle/BoardGeometry.h"
 #include "puzzle/BoardModel.h"
+#include "puzzle/DoubleBlockActions.h"
 #include "puzzle/LinkChain.h"
+#include "puzzle/MergeAnimator.h"
 #include "puzzle/PuzzleFlow.h"
 #include "puzzle/PuzzleHud.h"
 #include "puzzle/PuzzleViews.h"
@@ -154,6 +156,10 @@ public:
     PuzzleHud& Hud() { return m_hud; }
 
 private:
+    // The merge and the double-block answers play on the board's state as this class's own steps do.
+    friend class MergeAnimator;
+    friend class DoubleBlockActions;
+
     void PlayNextNote();
     // The linked look is presentation only: the chain itself is the LinkChain.
     void ClearLinkedRings();
@@ -164,15 +170,7 @@ private:
     void SavePuzzleData();
     void AddScore(double gain);
     void RaiseBestScore();
-    void AnimateMerge(const MergePlan& plan);
-    void MergeStep();
-    void AfterMerge();
-    void ShowExplosionThen(std::function<void()> then);
-    void ShowShareOrHighBlock(int popupPower, int popupStartPower, int shareBestPower);
-    void ShowPopupHighBlock(int power, int startPower);
-    void ShowCheer(int level);
     void TakeChainStep(Block& block, ChainStep step);
-    void ComboCoins(int level);
     void EndChain();
     void CheckShowPopupReview();
     void ShowDoubleBlock(bool isSameHigh, int power);
@@ -195,6 +193,8 @@ private:
     std::vector<BurstEffect*> m_effects;
     MergeRecord m_merge;
     int m_movesDone { 0 };
+    MergeAnimator m_mergeAnimator { *this, m_scope };
+    DoubleBlockActions m_doubleBlock { *this, m_scope, m_mergeAnimator };
 };
 
 }

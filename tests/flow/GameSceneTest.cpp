@@ -5,12 +5,15 @@
 #include "engine/TweenManager.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "puzzle/BoardSave.h"
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
 #include "ui/UiLayers.h"
+
+#include "../puzzle/RecordingFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,18 @@ namespace {
         // Another scene takes the stage: the game scene closes and is freed between frames.
         void CloseGame() { layers.Scenes().Show(std::make_unique<Scene>("Next"), 0.0f); }
 
+        // No two neighbours match but cells 0 and 1, two 10s next to a best of 12: their merge offers the double block.
+        void StoreDoubleBlockBoard()
+        {
+            BoardPowers b {};
+            for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell)
+                b[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
+            b[0] = 10;
+            b[1] = 10;
+            record.SetPuzzleData(nlohmann::json::parse(BoardSave::Print(b)));
+            record.SetCurrentBestPower(12);
+        }
+
         ManualClock clock { 1420070400 + 5000 };
         ScopedSeam<Clock> clockSeam { clock };
         SeededRandom boardRandom { 1 };
@@ -43,6 +58,8 @@ namespace {
         HeadlessDriver driver { stage };
         UiLayers layers { stage };
         GameScene* game { nullptr };
+        RecordingFlow flow;
+        std::function<void()> offered;
     };
 
 }
@@ -70,21 +87,37 @@ TEST_F(GameSceneTest, ClosingMidMoveLeavesNothingToCallBack)
 {
     struct Case {
         const char* moment;
+        bool doubleBlockBoard;
         std::function<void(GameScene&)> start;
     };
     const Case cases[] = {
-        { "during the merge animation",
+        { "during the merge animation", false,
             [](GameScene& g) {
                 ASSERT_TRUE(g.Bot()->PlayOneMove());
                 ASSERT_TRUE(g.Puzzle()->isMoving);
             } },
-        { "during the delayed save of a new game", [](GameScene& g) { g.NewGame(); } },
+        { "during the delayed save of a new game", false, [](GameScene& g) { g.NewGame(); } },
+        { "during the double block's turn-over", true,
+            [this](GameScene& g) {
+                PuzzleManager& p = *g.Puzzle();
+                p.PointDown(*p.BlockAt(0));
+                p.PointEnter(*p.BlockAt(1));
+                p.PointUp(*p.BlockAt(1));
+                driver.Seconds(2.0);
+                ASSERT_TRUE(offered) << "the merge offers the double block";
+                offered();
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
+        if (c.doubleBlockBoard)
+            StoreDoubleBlockBoard();
+        offered = nullptr;
+        flow.doubleBlock = [this](bool, int, std::function<void()> getDouble, std::function<void()>) { offered = std::move(getDouble); };
         auto scene = std::make_unique<GameScene>(GameScene::Context { record, boardRandom, wallet, missions, nullptr });
         game = scene.get();
         layers.Scenes().Show(std::move(scene), 0.0f);
+        game->Puzzle()->SetFlow(&flow);
         driver.Seconds(1.0);
         ASSERT_FALSE(game->Puzzle()->isMoving);
 
