@@ -1,6 +1,7 @@
 #pragma once
 
 // The real board headless, as the move benchmarks play it: the scene, and a board with one move.
+#include "engine/Scope.h"
 #include "engine/Stage.h"
 #include "puzzle/Block.h"
 #include "puzzle/BoardLayout.h"
@@ -30,7 +31,7 @@ struct HeadlessMove {
     explicit HeadlessMove(PuzzleRecord& record)
         : wallet(record)
         , missions(record)
-        , puzzle(stage, record, boardRandom, wallet, missions)
+        , puzzle(scope, record, boardRandom, wallet, missions)
     {
         layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
         puzzle.BindViews(layout.views, layout.blocks, layout.effects);
@@ -58,6 +59,7 @@ struct HeadlessMove {
     Wallet wallet;
     MissionCounter missions;
     Stage stage;
+    Scope scope { stage };
     PuzzleManager puzzle;
     BoardLayout::Built layout;
 };

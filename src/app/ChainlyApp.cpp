@@ -6,24 +6,20 @@
 #include "app/SoundSystem.h"
 #include "data/GameData.h"
 #include "data/PlayerDataBoot.h"
-#include "engine/Button.h"
 #include "engine/Stage.h"
-#include "engine/TextView.h"
+#include "flow/GameScene.h"
 #include "online/UserDataSync.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
-#include "puzzle/Block.h"
 #include "puzzle/BlockPalette.h"
 #include "app/FxPuzzleFeedback.h"
 #include "puzzle/GameDataPuzzleRecord.h"
 #include "puzzle/MemoryPuzzleRecord.h"
-#include "puzzle/PuzzleBot.h"
-#include "puzzle/PuzzleManager.h"
-#include "puzzle/Static.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
+#include "ui/UiLayers.h"
 
 namespace chainly {
 
@@ -44,9 +40,7 @@ ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
 
 ChainlyApp::~ChainlyApp()
 {
-    if (m_bot)
-        m_bot->Stop();
-    m_connections.clear();
+    m_layers.reset();
 }
 
 void ChainlyApp::StartPlayerRecord()
@@ -84,58 +78,58 @@ void ChainlyApp::Start()
 
     m_wallet = std::make_unique<Wallet>(*m_record);
     m_missions = std::make_unique<MissionCounter>(*m_record);
-    m_puzzle = std::make_unique<PuzzleManager>(m_stage, *m_record, m_services.boardRandom, *m_wallet, *m_missions);
-    m_layout = BoardLayout::Build(m_stage.Root(), m_stage.Tweens(), m_puzzle->blockColor);
-    m_puzzle->BindViews(m_layout.views, m_layout.blocks, m_layout.effects);
-    m_puzzle->SetFeedback(m_feedback.get());
-    m_connections.emplace_back(m_puzzle->outOfMove.Connect([this] { ShowGameOver(); }));
-    m_layout.buttonNewGame->SetOnClick([this] { NewGame(); });
-    m_layout.buttonGameOverNewGame->SetOnClick([this] { NewGame(); });
-    m_bot = std::make_unique<PuzzleBot>(m_stage, *m_puzzle);
+    m_layers = std::make_unique<UiLayers>(m_stage);
+    ShowGame();
+}
 
-    m_puzzle->SetInitData();
-    // Entering the game: the first link note of a game is note 0.
-    m_puzzle->dragCount = -1;
-    if (m_puzzle->CheckGameOver())
-        ShowGameOver();
+void ChainlyApp::ShowGame()
+{
+    auto game = std::make_unique<GameScene>(GameScene::Context { *m_record, m_services.boardRandom, *m_wallet, *m_missions, m_feedback.get() });
+    // No popup exists yet to ask first; the exit question comes with the popup controller.
+    game->onBack = [this] { m_wantsQuit = true; };
+    // The first scene shows at once: nothing to fade from.
+    m_layers->Scenes().Show(std::move(game), 0.0f);
+}
+
+GameScene* ChainlyApp::Game() const
+{
+    return m_layers ? dynamic_cast<GameScene*>(m_layers->Scenes().Current()) : nullptr;
+}
+
+PuzzleManager* ChainlyApp::Puzzle() const
+{
+    GameScene* game = Game();
+    return game ? game->Puzzle() : nullptr;
+}
+
+PuzzleBot* ChainlyApp::Bot() const
+{
+    GameScene* game = Game();
+    return game ? game->Bot() : nullptr;
 }
 
 void ChainlyApp::NewGame()
 {
-    if (!m_puzzle || m_puzzle->isMoving)
-        return;
-    m_layout.objcGameOver->SetVisible(false);
-    m_puzzle->dragCount = -1;
-    m_puzzle->InitBlocks(1, 0, false);
-}
-
-void ChainlyApp::ShowGameOver()
-{
-    // Greyed blocks first, then the panel with the final score over them.
-    for (Block* block : m_puzzle->Blocks())
-        block->SetGrayColor();
-    m_layout.textGameOverScore->SetText(Static::ShowDoubleInShortScore(m_puzzle->currentScore));
-    View* panel = m_layout.objcGameOver;
-    panel->SetAlpha(0.0f);
-    panel->SetVisible(true);
-    m_stage.Tweens().FadeGroup(*panel, 1.0f, 0.4f).SetDelay(0.5f);
+    if (GameScene* game = Game())
+        game->NewGame();
 }
 
 void ChainlyApp::StartAutoplay(int moves)
 {
-    if (m_bot)
-        m_bot->Start(moves);
+    if (GameScene* game = Game())
+        game->StartAutoplay(moves);
 }
 
 bool ChainlyApp::IsAutoplaying() const
 {
-    return m_bot && m_bot->IsActive();
+    GameScene* game = Game();
+    return game && game->IsAutoplaying();
 }
 
 void ChainlyApp::OnBackKey()
 {
-    // No popup exists yet to ask first; the exit question comes with the popup controller.
-    m_wantsQuit = true;
+    if (m_layers)
+        m_layers->BackKeys().Press();
 }
 
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "app/AppOptions.h"
-#include "engine/Signal.h"
-#include "puzzle/BoardLayout.h"
 
 #include <memory>
 #include <vector>
@@ -10,6 +8,7 @@
 namespace chainly {
 
 class GameDataSoundSettings;
+class GameScene;
 class MissionCounter;
 class PuzzleBot;
 class PuzzleFeedback;
@@ -18,10 +17,12 @@ class PuzzleRecord;
 class Services;
 class SoundSystem;
 class Stage;
+class UiLayers;
 class Wallet;
 
-// The game's content on a stage: brings the player's data and the sounds up, builds the game
-// panel, restores the saved game and answers the back key.
+// The game's content on a stage: brings the player's data and the sounds up, puts the scene and popup
+// layers on the stage and shows the game scene, which restores the saved game.
+// The back key walks the layers' back-key stack; with nothing open the game scene asks to quit.
 // The front end creates it after the seams are installed, calls Start once, forwards the back key, and
 // stops when WantsQuit turns true.
 class ChainlyApp {
@@ -44,16 +45,18 @@ public:
     void StartAutoplay(int moves);
     bool IsAutoplaying() const;
 
-    PuzzleManager* Puzzle() const { return m_puzzle.get(); }
-    PuzzleBot* Bot() const { return m_bot.get(); }
-    const BoardLayout::Built& Layout() const { return m_layout; }
+    // The game scene and its board and bot (nothing before Start).
+    PuzzleManager* Puzzle() const;
+    PuzzleBot* Bot() const;
+    GameScene* Game() const;
+    UiLayers* Layers() const { return m_layers.get(); }
     // Whether the board state lives in the player record (true) or in memory for this run only.
     bool UsesPlayerRecord() const { return m_usesPlayerRecord; }
 
 private:
     void StartPlayerRecord();
     void StartSound();
-    void ShowGameOver();
+    void ShowGame();
 
     std::unique_ptr<Services> m_ownServices;
     Stage& m_stage;
@@ -68,10 +71,8 @@ private:
     std::unique_ptr<GameDataSoundSettings> m_soundSettings;
     std::unique_ptr<SoundSystem> m_sound;
     std::unique_ptr<PuzzleFeedback> m_feedback;
-    std::unique_ptr<PuzzleManager> m_puzzle;
-    std::unique_ptr<PuzzleBot> m_bot;
-    BoardLayout::Built m_layout;
-    std::vector<ScopedConnection> m_connections;
+    // The scenes hold on to everything above, so they go first.
+    std::unique_ptr<UiLayers> m_layers;
 };
 
 }

@@ -279,8 +279,7 @@ bool GameData::IsEUCountry(std::string_view code)
 void GameData::SetMailCount(int value)
 {
     m_mailCount = value;
-    if (showMailNotice)
-        showMailNotice();
+    showMailNotice.Emit();
 }
 
 void GameData::ResetMemory()
@@ -291,7 +290,6 @@ void GameData::ResetMemory()
     isSaveData = false;
     checkMissionDataTime = 0;
     MaxStage = 0;
-    showMailNotice = nullptr;
 }
 
 }

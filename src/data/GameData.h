@@ -139,8 +139,8 @@ public:
     bool isSaveData { false };
     std::int64_t checkMissionDataTime { 0 };
     int MaxStage { 0 };
-    // Set by the game scene's controller while it lives: shows the new mail count.
-    std::function<void()> showMailNotice;
+    // The mail count changed: the screens that show it connect through their scope.
+    Signal<> showMailNotice;
     // The device's country code; the Device seam's when not set.
     std::function<std::string()> countryCode;
     // Puts the in-memory values back to their start values.

@@ -99,8 +99,8 @@ void NetworkHelper::ApplyReportAnswer(const std::optional<ServerAnswer>& answer,
     if (!answer || !answer->IsOk())
         return;
     auto config = ServerAnswer::Object(answer->result(), "config");
-    if (!config.is_null() && applyConfig)
-        applyConfig(config);
+    if (!config.is_null())
+        applyConfig.Emit(config);
     auto mailCount = ServerAnswer::TruncatedNumber(answer->json(), "mailCount");
     if (mailCount && onMailCount)
         onMailCount(*mailCount);

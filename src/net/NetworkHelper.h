@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SeasonUserData.h"
+#include "engine/Signal.h"
 #include "envelope/ResultCode.h"
 #include "net/ServerAnswer.h"
 
@@ -79,8 +80,8 @@ public:
     // A base URL as a setting may give it: http or https, a host, no query; the trailing "/" dropped.
     static std::optional<std::string> NormaliseServerUrl(std::string_view url);
 
-    // Applies the "config" object some answers carry (the remote configuration values).
-    std::function<void(const ServerAnswer::Json& config)> applyConfig;
+    // The "config" object some answers carry (the remote configuration values), for whoever applies it.
+    Signal<const ServerAnswer::Json&> applyConfig;
 
     // The player's id on the server and whether it names an account (the account guard).
     struct Account {

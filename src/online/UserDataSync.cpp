@@ -79,8 +79,7 @@ void UserDataSync::ApplySeason(const NetworkHelper::SeasonAnswer& season)
     m_data.listSeasonUserData = season.results;
     if (season.isNewSeason) {
         m_data.SetSeasonScore(0);
-        if (showPopupNewSeason)
-            showPopupNewSeason(season.remainTime);
+        showPopupNewSeason.Emit(season.remainTime);
         return;
     }
     // The device may have missed reports the server counted (another device, a reinstall).

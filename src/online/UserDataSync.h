@@ -35,8 +35,8 @@ public:
     // At scene start, with 0: also takes the server's season score when it is higher.
     void SetLeaderboardSeason(double getScore, std::function<void(int)> returnValue);
     void SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue);
-    // Opens the new-season popup with the seconds the new season has left.
-    std::function<void(int remainTime)> showPopupNewSeason;
+    // A new season began, with the seconds it has left: the screen that opens its popup connects here.
+    Signal<int> showPopupNewSeason;
 
     // The account every server call carries: LoginData's id and its account guard.
     NetworkHelper::Account Account() const;

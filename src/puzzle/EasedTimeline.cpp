@@ -21,6 +21,13 @@ void EasedTimeline::Apply(float eased)
     m_timeline->Goto(at);
 }
 
+void EasedTimeline::ClearCallbacks()
+{
+    Tween::ClearCallbacks();
+    if (m_timeline)
+        m_timeline->ClearCallbacks();
+}
+
 void EasedTimeline::Killed()
 {
     if (m_timeline)

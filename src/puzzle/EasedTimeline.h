@@ -16,6 +16,8 @@ public:
     explicit EasedTimeline(std::shared_ptr<Sequence> timeline);
 
     Sequence& Timeline() { return *m_timeline; }
+    // The inner timeline's steps too: they belong to the same owner.
+    void ClearCallbacks() override;
 
 protected:
     void Apply(float eased) override;

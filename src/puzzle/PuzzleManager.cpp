@@ -1,5 +1,6 @@
 #include "puzzle/PuzzleManager.h"
 
+#include "engine/Scope.h"
 #include "engine/Sequence.h"
 #include "engine/Stage.h"
 #include "platform/Log.h"
@@ -8,9 +9,7 @@
 #include "puzzle/BoardSave.h"
 #include "puzzle/BurstEffect.h"
 #include "puzzle/ChainRules.h"
-#include "puzzle/CoinAnimator.h"
 #include "puzzle/ContinueRenewal.h"
-#include "puzzle/EasedTimeline.h"
 #include "puzzle/ExplosionEffect.h"
 #include "puzzle/GameOverCheck.h"
 #include "puzzle/ItemPrices.h"
@@ -34,9 +33,6 @@ namespace chainly {
 
 namespace {
 
-    constexpr int MAX_POWER { PuzzleRecord::maxPower };
-    constexpr float SLIDE_SECONDS { 0.12f };
-    constexpr float MERGE_PAUSE { 0.1f };
     constexpr float SCALE_SECONDS { 0.2f };
     constexpr double SAVE_DELAY_REAL { 0.4 };
 
@@ -46,18 +42,19 @@ namespace {
 
 }
 
-PuzzleManager::PuzzleManager(Stage& stage, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions)
+PuzzleManager::PuzzleManager(Scope& scope, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions)
     : blockColor(BlockPalette::Default())
     , curve([](float t) { return ApplyEase(Ease::OutBounce, t); })
     , moveCurve([](float t) { return ApplyEase(Ease::InQuad, t); })
-    , m_stage(stage)
+    , m_scope(scope)
+    , m_stage(scope.GetStage())
     , m_record(record)
     , m_random(boardRandom)
     , m_wallet(wallet)
     , m_missions(missions)
-    , m_hud(stage.Tweens())
+    , m_hud(m_stage.Tweens())
 {
-    m_coinsShown = m_wallet.coinsChanged.Connect([this](int coins, int, CoinReason) { m_hud.ShowCoins(coins); });
+    m_scope.Connect(m_wallet.coinsChanged, [this](int coins, int, CoinReason) { m_hud.ShowCoins(coins); });
 }
 
 PuzzleManager::~PuzzleManager() = default;
@@ -117,7 +114,7 @@ void PuzzleManager::InitBlocks(int currentPower, int getNextStartPower, bool isG
         block.SetInitPos();
         block.SetNumber(p, blockColor, false, 0);
         block.SetBestCover(false);
-        SequenceRef pop = tweens.NewSequence();
+        SequenceRef pop = m_scope.Own(tweens.NewSequence());
         pop.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS)).Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
         pop.SetTarget(block).OnComplete([this] { isMoving = false; });
     }
@@ -137,7 +134,7 @@ void PuzzleManager::InitBlocks(int currentPower, int getNextStartPower, bool isG
         SavePuzzleData();
         return;
     }
-    m_stage.Clock().CallLater(SAVE_DELAY_REAL, [this] { SavePuzzleData(); }, TimeKind::Real);
+    m_scope.CallLater(SAVE_DELAY_REAL, [this] { SavePuzzleData(); }, TimeKind::Real);
 }
 
 void PuzzleManager::SetInitData()
@@ -348,95 +345,7 @@ void PuzzleManager::PointUp(Block&)
         isMoving = false;
         return;
     }
-    AnimateMerge(*plan);
-}
-
-void PuzzleManager::AnimateMerge(const MergePlan& plan)
-{
-    TweenManager& tweens = m_stage.Tweens();
-    auto timeline = std::make_shared<Sequence>();
-    std::vector<Block*> chain = selectedNumbers;
-    m_board.BeginChange(plan.refill);
-    for (std::size_t j = 0; j + 1 < chain.size(); ++j) {
-        Block* block = chain[j];
-        Block* next = chain[j + 1];
-        int cell = plan.chain[j];
-        int newPower = plan.newPowers[j];
-        BurstEffect* effect = At(cell) < m_effects.size() ? m_effects[At(cell)] : nullptr;
-        if (effect)
-            effect->Hide();
-        timeline->AppendCallback([this, block, effect] {
-            if (effect)
-                effect->Show(ColorOf(block->power));
-            block->SetLine(0.0f, 0.0f);
-        });
-        TweenRef slide = tweens.Move(*block, next->Position(), SLIDE_SECONDS).SetEase(Ease::Linear);
-        slide.OnComplete([this, block, newPower] {
-            block->SetTopPos();
-            block->StopAnimations();
-            block->SetNumber(newPower, blockColor, false, 0);
-        });
-        timeline->Append(slide.Ptr());
-    }
-    m_merge = {};
-    m_merge.getEndPower = plan.getEndPower;
-    m_merge.currentBestPower = bestPower;
-    m_merge.currentBestScore = bestScore;
-    m_merge.chainLength = static_cast<int>(chain.size());
-    timeline->AppendCallback([this] { MergeStep(); });
-    timeline->AppendInterval(MERGE_PAUSE);
-
-    auto eased = std::make_shared<EasedTimeline>(timeline);
-    eased->SetEase(moveCurve);
-    eased->onComplete = [this] {
-        EndMoveBlock(false, [this] {
-            ++m_movesDone;
-            AfterMerge();
-        });
-    };
-    tweens.Play(eased);
-}
-
-void PuzzleManager::MergeStep()
-{
-    const int n = m_merge.chainLength;
-    const int endPower = m_merge.getEndPower;
-
-    if (m_feedback && m_feedback->LinkNoteCount() > 0) {
-        for (int note : LinkNotes::Chord(dragCount, m_feedback->LinkNoteCount()))
-            m_feedback->PlayLinkNote(note);
-    }
-
-    AddScore(MergeScoring::ScoreGain(endPower));
-    RaiseBestScore();
-    m_hud.ShowScore(currentScore);
-
-    m_missions.CountMerge(n, MergeScoring::ComboLevel(n));
-    int level = MergeScoring::ComboLevel(n);
-    if (level > 0) {
-        ShowCheer(level);
-        ComboCoins(level);
-    }
-
-    if (!selectedNumbers.empty())
-        selectedNumbers.back()->SetNumber(endPower, blockColor, true, n);
-    Haptic(true);
-    SetNumberLog(endPower);
-
-    if (MergeScoring::IsNewBestPower(bestPower, endPower)) {
-        bestPower = endPower;
-        m_record.SetCurrentBestPower(bestPower);
-        if (m_record.BestPowerRecord() < m_record.CurrentBestPower()) {
-            m_record.SetBestPowerRecord(m_record.CurrentBestPower());
-            // The badge of the best number ever stands on the game panel too.
-            RefreshMainBestNumber();
-        }
-        if (bestPower > 8 && m_feedback)
-            m_feedback->PlayMergeBest();
-        ApplyPriceRules();
-    }
-    if (MergeScoring::CoversApply(bestPower))
-        SetBestCovers();
+    m_mergeAnimator.Play(*plan);
 }
 
 void PuzzleManager::RaiseBestScore()
@@ -446,37 +355,6 @@ void PuzzleManager::RaiseBestScore()
     bestScore = currentScore;
     m_record.SetBestScoreRecord(bestScore);
     m_hud.ShowBestScore(bestScore);
-}
-
-void PuzzleManager::ShowCheer(int level)
-{
-    View* cheer = m_views.parentTextCheer ? m_views.parentTextCheer->ChildAt(static_cast<std::size_t>(level - 1)) : nullptr;
-    if (!cheer)
-        return;
-    TweenManager& tweens = m_stage.Tweens();
-    tweens.KillTarget(*cheer);
-    cheer->SetPosition({ 0.0f, 0.0f });
-    cheer->SetScale(1.5f);
-    cheer->SetAlpha(0.0f);
-    cheer->SetVisible(true);
-    tweens.Scale(*cheer, 1.0f, 0.3f).SetEase(Ease::OutBack);
-    tweens.FadeGroup(*cheer, 1.0f, 0.3f).SetEase(Ease::OutBack);
-    tweens.FadeGroup(*cheer, 0.0f, 0.5f).SetDelay(1.0f).OnComplete([cheer] {
-        cheer->SetVisible(false);
-        cheer->SetAlpha(1.0f);
-    });
-}
-
-void PuzzleManager::ComboCoins(int level)
-{
-    auto credit = [this, level] {
-        m_wallet.Credit(level, CoinReason::Combo);
-        m_hud.ShowCoinGain(level);
-    };
-    if (m_views.animatorGetCoin)
-        m_views.animatorGetCoin->Play("Coin1", credit);
-    else
-        credit();
 }
 
 void PuzzleManager::SetNumberLog(int getCurrentPower)
@@ -494,76 +372,6 @@ void PuzzleManager::EndChain()
 void PuzzleManager::CheckShowPopupReview()
 {
     moveResolved.Emit();
-}
-
-void PuzzleManager::ShowExplosionThen(std::function<void()> then)
-{
-    // The milestone flow takes over input from here; a move started during the explosion would
-    // race the removal that follows it.
-    isMoving = true;
-    auto handOff = [this, then = std::move(then)] {
-        isMoving = false;
-        then();
-    };
-    if (m_views.objcExplosion) {
-        m_views.objcExplosion->SetVisible(true);
-        m_views.objcExplosion->Play("Explosion", handOff);
-    } else {
-        handOff();
-    }
-}
-
-void PuzzleManager::ShowPopupHighBlock(int power, int startPower)
-{
-    m_flow->ShowPopupHighBlock(power, startPower, [this, startPower] { OnHighBlockClosed(startPower); });
-}
-
-void PuzzleManager::ShowShareOrHighBlock(int popupPower, int popupStartPower, int shareBestPower)
-{
-    if (shareBestPower > 10 && bestScore > m_merge.currentBestScore) {
-        m_merge.currentBestScore = bestScore;
-        m_flow->ShowPopupShare([this, popupPower, popupStartPower] { ShowPopupHighBlock(popupPower, popupStartPower); });
-        return;
-    }
-    ShowPopupHighBlock(popupPower, popupStartPower);
-}
-
-void PuzzleManager::AfterMerge()
-{
-    const int p = m_merge.getEndPower;
-    switch (MergeScoring::AfterMergeChoice(p, m_merge.currentBestPower, bestPower)) {
-    case MergeScoring::AfterMerge::NewBest:
-        m_merge.currentBestPower = p;
-        if (p >= 9) {
-            m_merge.getCurrentStartPower = m_record.NextStartPower();
-            nextStartPower = SpawnRules::NextStartPowerFor(p);
-            m_record.SetNextStartPower(nextStartPower);
-            SavePuzzleData();
-            ShowExplosionThen([this] {
-                ShowShareOrHighBlock(m_merge.currentBestPower, m_merge.getCurrentStartPower, m_merge.currentBestPower);
-            });
-        } else {
-            CheckShowPopupReview();
-        }
-        EndChain();
-        return;
-    case MergeScoring::AfterMerge::Plain:
-        EndChain();
-        CheckShowPopupReview();
-        return;
-    case MergeScoring::AfterMerge::DoubleBelowBest:
-        ShowDoubleBlock(false, p);
-        return;
-    case MergeScoring::AfterMerge::DoubleSameBest:
-        ShowDoubleBlock(true, p);
-        return;
-    case MergeScoring::AfterMerge::Otherwise:
-        if (!selectedNumbers.empty() && m_board.PowerAt(selectedNumbers.back()->index) >= MAX_POWER)
-            ShowExplosionThen([this] { ShowShareOrHighBlock(bestPower, nextStartPower, m_merge.currentBestPower); });
-        EndChain();
-        CheckShowPopupReview();
-        return;
-    }
 }
 
 void PuzzleManager::OnHighBlockClosed(int getCurrentStartPower)
@@ -587,10 +395,7 @@ void PuzzleManager::OnHighBlockClosed(int getCurrentStartPower)
 
 void PuzzleManager::ShowDoubleBlock(bool isSameHigh, int power)
 {
-    m_flow->ShowPopupDoubleBlock(isSameHigh, power,
-        isSameHigh ? std::function<void()>([this] { DoubleBlockDoubleTheBest(); })
-                   : std::function<void()>([this] { DoubleBlockRaiseToBest(); }),
-        [this] { DoubleBlockClose(); });
+    m_doubleBlock.Offer(isSameHigh, power);
 }
 
 void PuzzleManager::AddScore(double gain)
@@ -598,68 +403,22 @@ void PuzzleManager::AddScore(double gain)
     currentScore += gain;
     m_record.SetCurrentScore(currentScore);
     m_record.SetSeasonScore(m_record.seasonScore() + gain);
-    m_record.SetLeaderboardSeasonLateUpdate(gain, [this](int result) { seasonReported.Emit(result); });
+    m_record.SetLeaderboardSeasonLateUpdate(gain, m_scope.Wrap([this](int result) { seasonReported.Emit(result); }));
 }
 
 void PuzzleManager::DoubleBlockRaiseToBest()
 {
-    if (selectedNumbers.empty())
-        return;
-    TakeUndoSnapshot();
-    Block* block = selectedNumbers.back();
-    EndChain();
-    TweenManager& tweens = m_stage.Tweens();
-    tweens.Scale(*block, 0.0f, SCALE_SECONDS).OnComplete([this, block] {
-        m_board.SetPower(block->index, bestPower);
-        block->SetNumber(bestPower, blockColor, false, 0);
-        m_stage.Tweens().Scale(*block, 1.0f, SCALE_SECONDS).OnComplete([this] {
-            AddScore(MergeScoring::ScoreGain(bestPower));
-            SetNumberLog(bestPower);
-            RaiseBestScore();
-            m_hud.ShowScore(currentScore);
-            startGameTime = Static::NowTime();
-            SetBestCovers();
-            SavePuzzleData();
-        });
-    });
+    m_doubleBlock.RaiseToBest();
 }
 
 void PuzzleManager::DoubleBlockDoubleTheBest()
 {
-    if (selectedNumbers.empty())
-        return;
-    bestPower = std::min(bestPower + 1, MAX_POWER);
-    TakeUndoSnapshot();
-    Block* block = selectedNumbers.back();
-    EndChain();
-    TweenManager& tweens = m_stage.Tweens();
-    tweens.Scale(*block, 0.0f, SCALE_SECONDS).OnComplete([this, block] {
-        if (bestPower > 8 && m_feedback)
-            m_feedback->PlayMergeBest();
-        SetNumberLog(bestPower);
-        m_board.SetPower(block->index, bestPower);
-        block->SetNumber(bestPower, blockColor, false, 0);
-        m_stage.Tweens().Scale(*block, 1.0f, SCALE_SECONDS).OnComplete([this] {
-            m_record.SetCurrentBestPower(bestPower);
-            if (m_record.BestPowerRecord() < bestPower)
-                m_record.SetBestPowerRecord(bestPower);
-            ApplyPriceRules();
-            AddScore(MergeScoring::ScoreGain(bestPower));
-            RaiseBestScore();
-            m_hud.ShowScore(currentScore);
-            m_merge.getCurrentStartPower = m_record.NextStartPower();
-            nextStartPower = SpawnRules::NextStartPowerFor(bestPower);
-            m_record.SetNextStartPower(nextStartPower);
-            ShowExplosionThen([this] { ShowShareOrHighBlock(bestPower, m_merge.getCurrentStartPower, m_merge.currentBestPower); });
-            SavePuzzleData();
-        });
-    });
+    m_doubleBlock.DoubleTheBest();
 }
 
 void PuzzleManager::DoubleBlockClose()
 {
-    startGameTime = Static::NowTime();
-    EndChain();
+    m_doubleBlock.Close();
 }
 
 // ---- Gravity and refill -------------------------------------------------------------------
@@ -688,7 +447,7 @@ void PuzzleManager::CheckMoveBlocks(bool isRemove, std::function<void()> endActi
     std::optional<RefillPlan> plan = RefillPlanner::Plan(request, m_random);
     if (!plan) {
         RecoverBoard();
-        m_stage.Clock().CallLater(0.0, std::move(endAction));
+        m_scope.CallLater(0.0, std::move(endAction));
         return;
     }
 
@@ -714,7 +473,7 @@ void PuzzleManager::CheckMoveBlocks(bool isRemove, std::function<void()> endActi
 
     m_board.Settle(*plan);
     SavePuzzleData();
-    m_stage.Clock().CallLater(plan->wait, std::move(endAction));
+    m_scope.CallLater(plan->wait, std::move(endAction));
 }
 
 void PuzzleManager::RecoverBoard()
@@ -759,7 +518,7 @@ void PuzzleManager::ContinueBlocks()
         }
         block.SetBestCover(false);
         Block* b = &block;
-        SequenceRef renew = tweens.NewSequence();
+        SequenceRef renew = m_scope.Own(tweens.NewSequence());
         renew.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS))
             .AppendCallback([this, b, power] { b->SetNumber(power, blockColor, false, 0); })
             .Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
@@ -767,7 +526,7 @@ void PuzzleManager::ContinueBlocks()
     }
     if (plan.renewed.empty())
         isMoving = false;
-    m_stage.Clock().CallLater(SAVE_DELAY_REAL, [this] { SavePuzzleData(); }, TimeKind::Real);
+    m_scope.CallLater(SAVE_DELAY_REAL, [this] { SavePuzzleData(); }, TimeKind::Real);
 }
 
 bool PuzzleManager::CheckGameOver() const

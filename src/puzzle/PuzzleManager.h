@@ -6,7 +6,9 @@
 #include "engine/Signal.h"
 #include "puzzle/BoardGeometry.h"
 #include "puzzle/BoardModel.h"
+#include "puzzle/DoubleBlockActions.h"
 #include "puzzle/LinkChain.h"
+#include "puzzle/MergeAnimator.h"
 #include "puzzle/PuzzleFlow.h"
 #include "puzzle/PuzzleHud.h"
 #include "puzzle/PuzzleViews.h"
@@ -26,6 +28,7 @@ struct MergePlan;
 class PuzzleFeedback;
 class PuzzleRecord;
 class Random;
+class Scope;
 class Stage;
 class Wallet;
 
@@ -35,8 +38,10 @@ class Wallet;
 // animates their plans. Blocks only display and relay touches.
 class PuzzleManager {
 public:
+    // scope: the game scene's lifetime; every delayed call, tween completion and connection of the board
+    // goes through it, so closing the scene leaves nothing to call back.
     // boardRandom: the board's own stream, so draws elsewhere never shift a seeded game.
-    PuzzleManager(Stage& stage, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions);
+    PuzzleManager(Scope& scope, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions);
     ~PuzzleManager();
     PuzzleManager(const PuzzleManager&) = delete;
     PuzzleManager& operator=(const PuzzleManager&) = delete;
@@ -151,6 +156,10 @@ public:
     PuzzleHud& Hud() { return m_hud; }
 
 private:
+    // The merge and the double-block answers play on the board's state as this class's own steps do.
+    friend class MergeAnimator;
+    friend class DoubleBlockActions;
+
     void PlayNextNote();
     // The linked look is presentation only: the chain itself is the LinkChain.
     void ClearLinkedRings();
@@ -161,20 +170,13 @@ private:
     void SavePuzzleData();
     void AddScore(double gain);
     void RaiseBestScore();
-    void AnimateMerge(const MergePlan& plan);
-    void MergeStep();
-    void AfterMerge();
-    void ShowExplosionThen(std::function<void()> then);
-    void ShowShareOrHighBlock(int popupPower, int popupStartPower, int shareBestPower);
-    void ShowPopupHighBlock(int power, int startPower);
-    void ShowCheer(int level);
     void TakeChainStep(Block& block, ChainStep step);
-    void ComboCoins(int level);
     void EndChain();
     void CheckShowPopupReview();
     void ShowDoubleBlock(bool isSameHigh, int power);
     void RecoverBoard();
 
+    Scope& m_scope;
     Stage& m_stage;
     PuzzleRecord& m_record;
     Random& m_random;
@@ -187,11 +189,12 @@ private:
     PuzzleHud m_hud;
     BoardModel m_board;
     LinkChain m_chain;
-    ScopedConnection m_coinsShown;
     std::vector<Block*> m_blocks;
     std::vector<BurstEffect*> m_effects;
     MergeRecord m_merge;
     int m_movesDone { 0 };
+    MergeAnimator m_mergeAnimator { *this, m_scope };
+    DoubleBlockActions m_doubleBlock { *this, m_scope, m_mergeAnimator };
 };
 
 }

@@ -62,7 +62,7 @@ TEST_F(ChainlyAppTest, WithoutADataFolderTheGameStillPlays)
     ChainlyApp app(stage, {});
     app.Start();
     EXPECT_FALSE(app.UsesPlayerRecord());
-    EXPECT_TRUE(driver.IsShown("GamePanel/Board/ParentBlocks/Block0"));
+    EXPECT_TRUE(driver.IsShown("Scenes/Game/GamePanel/Board/ParentBlocks/Block0"));
     EXPECT_EQ(driver.TextOf("TextScore"), "0");
     EXPECT_EQ(driver.TextOf("TextItem1Count"), "100");
     EXPECT_EQ(driver.TextOf("TextVideoReward"), "+120");

@@ -272,13 +272,18 @@ TEST_F(GameDataTest, MailCountShowsTheNoticeWhenTheGameSceneListens)
 {
     data.SetMailCount(2);
     int shown = 0;
-    data.showMailNotice = [&] { ++shown; };
-    data.SetMailCount(3);
-    EXPECT_EQ(data.mailCount(), 3);
+    {
+        ScopedConnection listening = data.showMailNotice.Connect([&] { ++shown; });
+        data.SetMailCount(3);
+        EXPECT_EQ(data.mailCount(), 3);
+        EXPECT_EQ(shown, 1);
+        data.ResetMemory();
+        EXPECT_EQ(data.mailCount(), 0);
+    }
+    // The scene that listened has gone: nothing hears the next count.
+    data.SetMailCount(4);
     EXPECT_EQ(shown, 1);
-    data.ResetMemory();
-    EXPECT_EQ(data.mailCount(), 0);
-    EXPECT_FALSE(data.showMailNotice);
+    EXPECT_EQ(data.showMailNotice.ListenerCount(), 0u);
 }
 
 TEST_F(GameDataTest, AllSettersKeepTheirValuesAcrossARestart)

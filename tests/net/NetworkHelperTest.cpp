@@ -239,7 +239,7 @@ namespace {
     TEST_F(NetworkHelperTest, ReportAnswerAppliesConfigAndMailCount)
     {
         std::vector<ServerAnswer::Json> configs;
-        network.applyConfig = [&](const ServerAnswer::Json& config) { configs.push_back(config); };
+        ScopedConnection applying = network.applyConfig.Connect([&](const ServerAnswer::Json& config) { configs.push_back(config); });
         struct Case {
             const char* body;
             std::size_t configs;

@@ -48,7 +48,7 @@ namespace {
             LoadReturningPlayer();
             clock.SetUnixSeconds(1767225600);
             LoginData().SetUserId("12");
-            sync.showPopupNewSeason = [this](int remainTime) { popups.push_back(remainTime); };
+            popupHolder = sync.showPopupNewSeason.Connect([this](int remainTime) { popups.push_back(remainTime); });
             // What the device showed before the report.
             data.listSeasonUserData = before;
             data.SetSeasonScore(50);
@@ -88,6 +88,7 @@ namespace {
 
         const std::vector<SeasonUserData> before { { 7, 100, 3 } };
         std::vector<int> popups;
+        ScopedConnection popupHolder;
 
         DesktopReachability reachability;
         RecordingHttp http;
@@ -254,7 +255,7 @@ namespace {
 
     TEST_F(NetworkSeasonTest, NewSeasonWithoutAPopupHolderStillResetsTheScore)
     {
-        sync.showPopupNewSeason = nullptr;
+        popupHolder.Disconnect();
         EXPECT_EQ(Answered(Call::Late, 200, R"({"result":{"status":10000},"seasonData":{"isNewSeason":"1","remainTime":"60"}})"), 10000);
         EXPECT_EQ(data.seasonScore(), 0.0);
     }

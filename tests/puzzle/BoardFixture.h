@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HeadlessDriver.h"
+#include "engine/Scope.h"
 #include "engine/Stage.h"
 #include "engine/TextView.h"
 #include "platform/Clock.h"
@@ -49,7 +50,7 @@ protected:
         : m_clockSeam(clock)
         , m_randomSeam(general)
     {
-        puzzle = std::make_unique<PuzzleManager>(stage, record, random, wallet, missions);
+        puzzle = std::make_unique<PuzzleManager>(scope, record, random, wallet, missions);
         layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle->blockColor);
         puzzle->BindViews(layout.views, layout.blocks, layout.effects);
     }
@@ -87,6 +88,8 @@ protected:
     SeededRandom random { 1 }; // the board's stream
     SeededRandom general { 2 };
     Stage stage;
+    // The game scene's lifetime, as the app gives it to the board.
+    Scope scope { stage };
     HeadlessDriver driver { stage };
     MemoryPuzzleRecord record;
     Wallet wallet { record };

@@ -1,4 +1,5 @@
 #include "engine/HeadlessDriver.h"
+#include "engine/Scope.h"
 #include "engine/Stage.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -36,7 +37,8 @@ namespace {
         MissionCounter missions { record };
         Stage stage;
         HeadlessDriver driver { stage };
-        PuzzleManager puzzle { stage, record, boardRandom, wallet, missions };
+        Scope scope { stage };
+        PuzzleManager puzzle { scope, record, boardRandom, wallet, missions };
         BoardLayout::Built layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
         puzzle.BindViews(layout.views, layout.blocks, layout.effects);
         PuzzleBot bot { stage, puzzle };

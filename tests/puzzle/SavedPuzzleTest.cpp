@@ -97,7 +97,8 @@ TEST_F(SavedPuzzle, ARestartBeforeTheBlocksLandRestoresTheRefilledBoard)
 
     // The app stops here; a new scene restores from the same record.
     Stage other;
-    PuzzleManager restarted(other, record, random, wallet, missions);
+    Scope otherScope { other };
+    PuzzleManager restarted(otherScope, record, random, wallet, missions);
     BoardLayout::Built otherLayout = BoardLayout::Build(other.Root(), other.Tweens(), restarted.blockColor);
     restarted.BindViews(otherLayout.views, otherLayout.blocks, otherLayout.effects);
     restarted.SetInitData();
