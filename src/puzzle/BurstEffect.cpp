@@ -1,7 +1,6 @@
 #include "puzzle/BurstEffect.h"
 
 #include "engine/Painter.h"
-#include "engine/TweenManager.h"
 #include "puzzle/RoundedFrame.h"
 
 #include <cmath>
@@ -9,8 +8,7 @@
 namespace chainly {
 
 BurstEffect::BurstEffect(TweenManager& tweens, std::string name)
-    : View(std::move(name))
-    , m_tweens(tweens)
+    : ProgressEffect(tweens, std::move(name))
 {
     SetSize({ 128.0f, 128.0f });
     SetVisible(false);
@@ -18,20 +16,14 @@ BurstEffect::BurstEffect(TweenManager& tweens, std::string name)
 
 void BurstEffect::Show(Color startColor)
 {
-    m_tweens.KillTarget(*this);
     SetColor(startColor);
     SetVisible(true);
-    m_progress = 0.0f;
-    m_tweens.Value(0.0f, 1.0f, DURATION, [this](float v) { m_progress = v; })
-        .SetTarget(*this)
-        .SetEase(Ease::OutCubic)
-        .OnComplete([this] { SetVisible(false); });
+    Run(DURATION, Ease::OutCubic, [this] { SetVisible(false); });
 }
 
 void BurstEffect::Hide()
 {
-    m_tweens.KillTarget(*this);
-    m_progress = 1.0f;
+    Stop();
     SetVisible(false);
 }
 

@@ -1,7 +1,6 @@
 #include "puzzle/CoinAnimator.h"
 
 #include "engine/Painter.h"
-#include "engine/TweenManager.h"
 #include "puzzle/BlockPalette.h"
 
 #include <algorithm>
@@ -10,8 +9,7 @@
 namespace chainly {
 
 CoinAnimator::CoinAnimator(TweenManager& tweens, std::string name)
-    : View(std::move(name))
-    , m_tweens(tweens)
+    : ProgressEffect(tweens, std::move(name))
 {
     SetSize({ 80.0f, 80.0f });
 }
@@ -19,15 +17,7 @@ CoinAnimator::CoinAnimator(TweenManager& tweens, std::string name)
 void CoinAnimator::Play(const std::string& clip, std::function<void()> onEnd)
 {
     m_coins = clip == "Coin5" ? 5 : clip == "Show2" ? 2 : 1;
-    m_tweens.KillTarget(*this);
-    m_progress = 0.0f;
-    m_tweens.Value(0.0f, 1.0f, DURATION, [this](float v) { m_progress = v; })
-        .SetTarget(*this)
-        .SetEase(Ease::Linear)
-        .OnComplete([onEnd = std::move(onEnd)] {
-            if (onEnd)
-                onEnd();
-        });
+    Run(DURATION, Ease::Linear, std::move(onEnd));
 }
 
 void CoinAnimator::PaintCoin(Painter& painter, Vec2 centre, float radius, float alpha)

@@ -1,24 +1,21 @@
 #pragma once
 
-#include "engine/View.h"
+#include "puzzle/ProgressEffect.h"
 
 #include <functional>
 #include <string>
 
 namespace chainly {
 
-class TweenManager;
-
 // The coin animations of the game panel: coins pop up at the view and fly to the coin counter.
 // Clips: "Coin1" (one coin, a combo reward), "Show2" (two, the coin toast), "Coin5" (five).
-class CoinAnimator : public View {
+class CoinAnimator : public ProgressEffect {
 public:
     CoinAnimator(TweenManager& tweens, std::string name = {});
 
     // Where the coins fly to, in this view's parent space.
     void SetTarget(Vec2 target) { m_target = target; }
     void Play(const std::string& clip, std::function<void()> onEnd);
-    bool IsPlaying() const { return m_progress < 1.0f; }
 
     void Paint(Painter& painter, float alpha) const override;
 
@@ -27,10 +24,8 @@ public:
     static void PaintCoin(Painter& painter, Vec2 centre, float radius, float alpha);
 
 private:
-    TweenManager& m_tweens;
     Vec2 m_target;
     int m_coins { 1 };
-    float m_progress { 1.0f };
 };
 
 }

@@ -1,7 +1,6 @@
 #include "puzzle/ExplosionEffect.h"
 
 #include "engine/Painter.h"
-#include "engine/TweenManager.h"
 #include "puzzle/BlockPalette.h"
 #include "puzzle/RoundedFrame.h"
 
@@ -10,8 +9,7 @@
 namespace chainly {
 
 ExplosionEffect::ExplosionEffect(TweenManager& tweens, std::string name)
-    : View(std::move(name))
-    , m_tweens(tweens)
+    : ProgressEffect(tweens, std::move(name))
 {
     SetSize({ 600.0f, 600.0f });
     SetColor(BlockPalette::GOLD);
@@ -20,15 +18,7 @@ ExplosionEffect::ExplosionEffect(TweenManager& tweens, std::string name)
 
 void ExplosionEffect::Play(const std::string&, std::function<void()> onEnd)
 {
-    m_tweens.KillTarget(*this);
-    m_progress = 0.0f;
-    m_tweens.Value(0.0f, 1.0f, DURATION, [this](float v) { m_progress = v; })
-        .SetTarget(*this)
-        .SetEase(Ease::OutQuad)
-        .OnComplete([onEnd = std::move(onEnd)] {
-            if (onEnd)
-                onEnd();
-        });
+    Run(DURATION, Ease::OutQuad, std::move(onEnd));
 }
 
 void ExplosionEffect::Paint(Painter& painter, float alpha) const

@@ -4,6 +4,7 @@
 #include "engine/Ease.h"
 #include "engine/ImageView.h"
 #include "engine/Stage.h"
+#include "ui/InputLock.h"
 #include "ui/PopupCommon.h"
 
 #include <algorithm>
@@ -33,11 +34,7 @@ PopupLayer::PopupLayer(Stage& stage, View& parent, BackKeyStack& backKeys)
     blocker->SetVisible(false);
     m_blocker = blocker;
 
-    m_inputLock = m_layer->Add<View>("InputLock");
-    m_inputLock->SetSize({ Canvas::WIDTH, Canvas::HEIGHT });
-    m_inputLock->SetTouchable(true);
-    m_inputLock->onPointerDown = [](const TouchEvent&) { };
-    m_inputLock->SetVisible(false);
+    m_inputLock = InputLock::Add(*m_layer);
 
     m_scope.AddFrameHook(FramePhase::BeforeDraw, [this] { m_retired.clear(); });
 }

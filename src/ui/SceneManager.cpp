@@ -4,6 +4,7 @@
 #include "engine/Ease.h"
 #include "engine/Stage.h"
 #include "engine/View.h"
+#include "ui/InputLock.h"
 #include "ui/Scene.h"
 
 namespace chainly {
@@ -15,11 +16,7 @@ SceneManager::SceneManager(Stage& stage, View& parent)
     m_layer = parent.Add<View>("Scenes");
     m_layer->SetSize({ Canvas::WIDTH, Canvas::HEIGHT });
     m_layerRef = m_layer->WeakRef();
-    m_inputLock = m_layer->Add<View>("InputLock");
-    m_inputLock->SetSize({ Canvas::WIDTH, Canvas::HEIGHT });
-    m_inputLock->SetTouchable(true);
-    m_inputLock->onPointerDown = [](const TouchEvent&) { };
-    m_inputLock->SetVisible(false);
+    m_inputLock = InputLock::Add(*m_layer);
     m_scope.AddFrameHook(FramePhase::BeforeDraw, [this] { m_retired.clear(); });
 }
 
