@@ -15,7 +15,6 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
-#include "puzzle/GameDataPuzzleRecord.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,8 +106,7 @@ namespace {
             LoginData login;
             GameData data(customPrefs, numberPrefs, puzzlePrefs);
             UserDataSync sync(data, network, login);
-            GameDataPuzzleRecord record(data, sync);
-            bench::HeadlessMove scene(record);
+            bench::HeadlessMove scene(data, sync);
             const nlohmann::json board = nlohmann::json::parse(BoardSave::Print(bench::MoveBoard()));
             files.FlushAndWait();
 
@@ -131,7 +129,7 @@ namespace {
                 nextFrame = std::max(nextFrame, std::chrono::steady_clock::now());
             };
             for (auto _ : state) {
-                record.SetPuzzleData(board);
+                data.SetPuzzleData(board);
                 scene.puzzle.SetInitData();
                 frame();
                 scene.Play();

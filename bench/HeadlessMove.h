@@ -28,10 +28,10 @@ inline BoardPowers MoveBoard()
 }
 
 struct HeadlessMove {
-    explicit HeadlessMove(PuzzleRecord& record)
+    HeadlessMove(PuzzleRecord& record, MoveReports& reports)
         : wallet(record)
         , missions(record)
-        , puzzle(scope, record, boardRandom, wallet, missions)
+        , puzzle(scope, record, reports, boardRandom, wallet, missions)
     {
         layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
         puzzle.BindViews(layout.views, layout.blocks, layout.effects);

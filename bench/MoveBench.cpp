@@ -18,7 +18,6 @@
 #include "puzzle/Block.h"
 #include "puzzle/BoardLayout.h"
 #include "puzzle/BoardSave.h"
-#include "puzzle/GameDataPuzzleRecord.h"
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
@@ -55,7 +54,7 @@ namespace {
     };
 
     // Restores the board (not timed), then plays the chain 0-1-2 and steps frames until it settles.
-    void RunMoves(benchmark::State& state, PuzzleRecord& record, DesktopFileSystem* files)
+    void RunMoves(benchmark::State& state, PuzzleRecord& record, MoveReports& reports, DesktopFileSystem* files)
     {
         SeededRandom random(1);
         ManualClock clock;
@@ -63,7 +62,7 @@ namespace {
         ScopedSeam<Random> randomSeam(random);
         ScopedSeam<Clock> clockSeam(clock);
         ScopedSeam<Log> logSeam(log);
-        Scene scene(record);
+        Scene scene(record, reports);
         const nlohmann::json board = nlohmann::json::parse(BoardSave::Print(MoveBoard()));
         long frames = 0;
         for (auto _ : state) {
@@ -88,7 +87,7 @@ namespace {
     void BM_WholeMoveInMemory(benchmark::State& state)
     {
         MemoryPuzzleRecord record;
-        RunMoves(state, record, nullptr);
+        RunMoves(state, record, record, nullptr);
     }
     BENCHMARK(BM_WholeMoveInMemory)->Unit(benchmark::kMicrosecond);
 
@@ -110,9 +109,8 @@ namespace {
         LoginData login;
         GameData data(customPrefs, numberPrefs, puzzlePrefs);
         UserDataSync sync(data, network, login);
-        GameDataPuzzleRecord record(data, sync);
         auto start = files.stats();
-        RunMoves(state, record, &files);
+        RunMoves(state, data, sync, &files);
         double moves = static_cast<double>(state.iterations());
         state.counters["replaces/move"] = static_cast<double>(files.stats().replaces - start.replaces) / moves;
         state.counters["fileSyncs/move"] = static_cast<double>(files.stats().fileSyncs - start.fileSyncs) / moves;
@@ -129,7 +127,7 @@ namespace {
         ScopedSeam<Clock> clockSeam(clock);
         ScopedSeam<Log> logSeam(log);
         MemoryPuzzleRecord record;
-        auto scene = std::make_unique<Scene>(record);
+        auto scene = std::make_unique<Scene>(record, record);
         auto bot = std::make_unique<PuzzleBot>(scene->stage, scene->puzzle);
         scene->puzzle.InitBlocks(1, 0, false);
         for (auto _ : state) {

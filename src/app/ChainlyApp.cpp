@@ -15,7 +15,6 @@
 #include "platform/Random.h"
 #include "puzzle/BlockPalette.h"
 #include "app/FxPuzzleFeedback.h"
-#include "puzzle/GameDataPuzzleRecord.h"
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
@@ -49,14 +48,16 @@ void ChainlyApp::StartPlayerRecord()
     // stage) the game still plays, keeping its board for this run only.
     if (FileSystem::IsInstalled() && Preferences::IsInstalled()) {
         GameData& data = m_services.data;
-        UserDataSync& sync = m_services.sync;
         PlayerDataBoot::Run(data);
-        m_record = std::make_unique<GameDataPuzzleRecord>(data, sync);
+        m_record = &data;
+        m_reports = &m_services.sync;
         m_usesPlayerRecord = true;
         return;
     }
     Log::Warning("No data folder: the game is kept in memory for this run");
-    m_record = std::make_unique<MemoryPuzzleRecord>();
+    m_memoryRecord = std::make_unique<MemoryPuzzleRecord>();
+    m_record = m_memoryRecord.get();
+    m_reports = m_memoryRecord.get();
 }
 
 void ChainlyApp::StartSound()
@@ -84,7 +85,7 @@ void ChainlyApp::Start()
 
 void ChainlyApp::ShowGame()
 {
-    auto game = std::make_unique<GameScene>(GameScene::Context { *m_record, m_services.boardRandom, *m_wallet, *m_missions, m_feedback.get() });
+    auto game = std::make_unique<GameScene>(GameScene::Context { *m_record, *m_reports, m_services.boardRandom, *m_wallet, *m_missions, m_feedback.get() });
     // No popup exists yet to ask first; the exit question comes with the popup controller.
     game->onBack = [this] { m_wantsQuit = true; };
     // The first scene shows at once: nothing to fade from.

@@ -9,7 +9,9 @@ namespace chainly {
 
 class GameDataSoundSettings;
 class GameScene;
+class MemoryPuzzleRecord;
 class MissionCounter;
+class MoveReports;
 class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
@@ -64,7 +66,10 @@ private:
     AppOptions m_options;
     bool m_wantsQuit { false };
     bool m_usesPlayerRecord { false };
-    std::unique_ptr<PuzzleRecord> m_record;
+    // The player record and the sync, or the memory record standing in for both.
+    std::unique_ptr<MemoryPuzzleRecord> m_memoryRecord;
+    PuzzleRecord* m_record { nullptr };
+    MoveReports* m_reports { nullptr };
     std::unique_ptr<Wallet> m_wallet;
     std::unique_ptr<MissionCounter> m_missions;
     // The board's own random stream, seeded from the game seed.

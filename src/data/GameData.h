@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PuzzleRecord.h"
 #include "data/SeasonUserData.h"
 #include "engine/Signal.h"
 
@@ -21,9 +22,8 @@ class CustomStore;
 // server keeps a copy of also emit a change signal (UserDataSync reports it). Nothing stored is
 // cached here. The in-memory values at the end start
 // fresh with every run of the app.
-class GameData {
+class GameData final : public PuzzleRecord {
 public:
-    static constexpr int maxPower { 718 };
     // Number types run from 0 to 99 in every walk over the counts.
     static constexpr int numberTypeCount { 100 };
     // The mission progress report goes out at most once in this many seconds.
@@ -46,7 +46,7 @@ public:
     void SetIsBgmOn(bool value);
     bool IsFxOn() const;
     void SetIsFxOn(bool value);
-    bool IsVibrationOn() const;
+    bool IsVibrationOn() const override;
     void SetIsVibrationOn(bool value);
     // Stored under "isNotificationOn" (lower-case i).
     bool IsNotificationOn() const;
@@ -57,41 +57,41 @@ public:
     void SetDailyBonusCount(int value);
 
     // Coins; a negative value is stored as 0. Only GetCoin and UseCoin report.
-    int CoinCount() const;
-    void SetCoinCount(int value);
-    int GetCoin() const;
-    void SetGetCoin(int value);
+    int CoinCount() const override;
+    void SetCoinCount(int value) override;
+    int GetCoin() const override;
+    void SetGetCoin(int value) override;
     int UseCoin() const;
     void SetUseCoin(int value);
 
     // Missions: JSON arrays, parsed anew on every read.
-    nlohmann::json MissionData() const;
-    void SetMissionData(const nlohmann::json& value);
+    nlohmann::json MissionData() const override;
+    void SetMissionData(const nlohmann::json& value) override;
     nlohmann::json MissionComplete() const;
     void SetMissionComplete(const nlohmann::json& value);
     nlohmann::json MissionGoal() const;
     void SetMissionGoal(const nlohmann::json& value);
 
     // Powers; a value above maxPower is stored as maxPower.
-    int BestPowerRecord() const;
-    void SetBestPowerRecord(int value);
-    int CurrentBestPower() const;
-    void SetCurrentBestPower(int value);
+    int BestPowerRecord() const override;
+    void SetBestPowerRecord(int value) override;
+    int CurrentBestPower() const override;
+    void SetCurrentBestPower(int value) override;
 
     // Scores, stored in the double-text form.
-    double seasonScore() const;
-    void SetSeasonScore(double value);
-    double BestScoreRecord() const;
-    void SetBestScoreRecord(double value);
-    double CurrentScore() const;
-    void SetCurrentScore(double value);
-    double PreCurrentScore() const;
-    void SetPreCurrentScore(double value);
+    double seasonScore() const override;
+    void SetSeasonScore(double value) override;
+    double BestScoreRecord() const override;
+    void SetBestScoreRecord(double value) override;
+    double CurrentScore() const override;
+    void SetCurrentScore(double value) override;
+    double PreCurrentScore() const override;
+    void SetPreCurrentScore(double value) override;
 
-    int NextStartPower() const;
-    void SetNextStartPower(int value);
-    int PreNextStartPower() const;
-    void SetPreNextStartPower(int value);
+    int NextStartPower() const override;
+    void SetNextStartPower(int value) override;
+    int PreNextStartPower() const override;
+    void SetPreNextStartPower(int value) override;
 
     std::string UserName() const;
     void SetUserName(std::string_view value);
@@ -99,15 +99,15 @@ public:
     void SetUserAvatarIndex(int value);
 
     // CustomPuzzlePrefs: the board and the board before the last move; null when not saved.
-    nlohmann::json PuzzleData() const;
-    void SetPuzzleData(const nlohmann::json& value);
-    nlohmann::json PrePuzzleData() const;
-    void SetPrePuzzleData(const nlohmann::json& value);
+    nlohmann::json PuzzleData() const override;
+    void SetPuzzleData(const nlohmann::json& value) override;
+    nlohmann::json PrePuzzleData() const override;
+    void SetPrePuzzleData(const nlohmann::json& value) override;
 
     // CustomNumberPrefs: how many blocks of each number type were made, key "NT{0}".
-    int GetNumTypeCount(int type) const;
+    int GetNumTypeCount(int type) const override;
     // Stores the count and reports it.
-    void SetNumTypeCount(int type, int count);
+    void SetNumTypeCount(int type, int count) override;
     // Number type of a block of power p: floor(p × log10(2) / 3) − 1; nothing below 1,000.
     static std::optional<int> NumberType(int power);
     static std::string NumberTypeKey(int type);
@@ -137,6 +137,7 @@ public:
     bool IsEnabledCouponPanel { false };
     std::vector<SeasonUserData> listSeasonUserData;
     bool isSaveData { false };
+    void SetIsSaveData(bool value) override { isSaveData = value; }
     std::int64_t checkMissionDataTime { 0 };
     int MaxStage { 0 };
     // The mail count changed: the screens that show it connect through their scope.

@@ -2,13 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
-
 namespace chainly {
 
-// The player-record values the board reads and writes, and the fire-and-forget server reports a
-// move makes. The board goes through this one narrow interface, so the game binds it to GameData
-// and NetworkHelper while tests and benchmarks can run a move without stores or network.
+// The player-record values the board reads and writes. GameData is one; tests and benchmarks run a
+// move on a memory record without stores.
 class PuzzleRecord {
 public:
     virtual ~PuzzleRecord() = default;
@@ -56,11 +53,6 @@ public:
     virtual bool IsVibrationOn() const = 0;
     // GameData.isSaveData: the next end-of-move report goes out at once.
     virtual void SetIsSaveData(bool value) = 0;
-
-    // The end-of-move upload of the stored board (throttled by the network side; result ignored).
-    virtual void SetUserDataEndBlockLateUpdate() = 0;
-    // The season gain of one merge; the callback refreshes the season strip.
-    virtual void SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue) = 0;
 };
 
 }

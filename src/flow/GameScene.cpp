@@ -26,7 +26,7 @@ void GameScene::Enter()
 {
     Scope& scope = GetScope();
     Stage& stage = scope.GetStage();
-    m_puzzle = std::make_unique<PuzzleManager>(scope, m_context.record, m_context.boardRandom, m_context.wallet, m_context.missions);
+    m_puzzle = std::make_unique<PuzzleManager>(scope, m_context.record, m_context.reports, m_context.boardRandom, m_context.wallet, m_context.missions);
     m_layout = BoardLayout::Build(*Root(), stage.Tweens(), m_puzzle->blockColor);
     m_puzzle->BindViews(m_layout.views, m_layout.blocks, m_layout.effects);
     m_puzzle->SetFeedback(m_context.feedback);

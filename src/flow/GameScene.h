@@ -9,6 +9,7 @@
 namespace chainly {
 
 class MissionCounter;
+class MoveReports;
 class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
@@ -24,6 +25,7 @@ public:
     // What the board needs from the app; all of it outlives the scene.
     struct Context {
         PuzzleRecord& record;
+        MoveReports& reports;
         Random& boardRandom;
         Wallet& wallet;
         MissionCounter& missions;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/MoveReports.h"
 #include "engine/Signal.h"
 #include "net/NetworkHelper.h"
 
@@ -15,7 +16,7 @@ class LoginData;
 // The server's copy of the player record: hears the record's changes and reports them, builds the
 // uploads from the record, and applies what the answers bring back to it. The network client
 // below sees plain values only.
-class UserDataSync {
+class UserDataSync final : public MoveReports {
 public:
     UserDataSync(GameData& data, NetworkHelper& network, const LoginData& login);
     UserDataSync(const UserDataSync&) = delete;
@@ -29,12 +30,12 @@ public:
     // The end-of-move upload of the record's board and records; the status, 10001 when no answer came.
     void SetUserDataEndBlock(std::function<void(int)> returnValue);
     // The same throttled, unless the record's save flag forces it now (the flag is cleared).
-    void SetUserDataEndBlockLateUpdate(std::function<void(int)> returnValue);
+    void SetUserDataEndBlockLateUpdate(std::function<void(int)> returnValue) override;
 
     // The season reports; a usable answer lands in the record's listSeasonUserData and season score.
     // At scene start, with 0: also takes the server's season score when it is higher.
     void SetLeaderboardSeason(double getScore, std::function<void(int)> returnValue);
-    void SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue);
+    void SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue) override;
     // A new season began, with the seconds it has left: the screen that opens its popup connects here.
     Signal<int> showPopupNewSeason;
 

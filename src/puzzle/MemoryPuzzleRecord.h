@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/MoveReports.h"
 #include "data/PuzzleRecord.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace chainly {
 
 // A player record that lives in memory only, with the same clamps as the stored one. Serves the
 // headless runs (tests, benchmarks, the bot) and counts the reports a real record would send.
-class MemoryPuzzleRecord final : public PuzzleRecord {
+class MemoryPuzzleRecord final : public PuzzleRecord, public MoveReports {
 public:
     nlohmann::json PuzzleData() const override { return m_puzzleData; }
     void SetPuzzleData(const nlohmann::json& value) override
@@ -56,7 +57,7 @@ public:
     bool IsVibrationOn() const override { return isVibrationOn; }
     void SetIsSaveData(bool value) override { isSaveData = value; }
 
-    void SetUserDataEndBlockLateUpdate() override { ++endBlockReports; }
+    void SetUserDataEndBlockLateUpdate(std::function<void(int)>) override { ++endBlockReports; }
     void SetLeaderboardSeasonLateUpdate(double getScore, std::function<void(int)> returnValue) override
     {
         ++seasonReports;

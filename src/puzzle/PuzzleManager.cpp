@@ -18,6 +18,7 @@
 #include "puzzle/MergePlanner.h"
 #include "puzzle/MergeScoring.h"
 #include "puzzle/PuzzleFeedback.h"
+#include "data/MoveReports.h"
 #include "data/PuzzleRecord.h"
 #include "puzzle/RefillPlanner.h"
 #include "puzzle/SpawnRules.h"
@@ -42,13 +43,14 @@ namespace {
 
 }
 
-PuzzleManager::PuzzleManager(Scope& scope, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions)
+PuzzleManager::PuzzleManager(Scope& scope, PuzzleRecord& record, MoveReports& reports, Random& boardRandom, Wallet& wallet, MissionCounter& missions)
     : blockColor(BlockPalette::Default())
     , curve([](float t) { return ApplyEase(Ease::OutBounce, t); })
     , moveCurve([](float t) { return ApplyEase(Ease::InQuad, t); })
     , m_scope(scope)
     , m_stage(scope.GetStage())
     , m_record(record)
+    , m_reports(reports)
     , m_random(boardRandom)
     , m_wallet(wallet)
     , m_missions(missions)
@@ -208,7 +210,7 @@ void PuzzleManager::SetCoinCount()
 void PuzzleManager::SavePuzzleData()
 {
     m_record.SetPuzzleData(BoardSave::ToJson(m_board.Powers()));
-    m_record.SetUserDataEndBlockLateUpdate();
+    m_reports.SetUserDataEndBlockLateUpdate(nullptr);
 }
 
 void PuzzleManager::TakeUndoSnapshot()
@@ -403,7 +405,7 @@ void PuzzleManager::AddScore(double gain)
     currentScore += gain;
     m_record.SetCurrentScore(currentScore);
     m_record.SetSeasonScore(m_record.seasonScore() + gain);
-    m_record.SetLeaderboardSeasonLateUpdate(gain, m_scope.Wrap([this](int result) { seasonReported.Emit(result); }));
+    m_reports.SetLeaderboardSeasonLateUpdate(gain, m_scope.Wrap([this](int result) { seasonReported.Emit(result); }));
 }
 
 void PuzzleManager::DoubleBlockRaiseToBest()

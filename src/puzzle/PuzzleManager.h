@@ -26,6 +26,7 @@ class BurstEffect;
 class MissionCounter;
 struct MergePlan;
 class PuzzleFeedback;
+class MoveReports;
 class PuzzleRecord;
 class Random;
 class Scope;
@@ -41,7 +42,8 @@ public:
     // scope: the game scene's lifetime; every delayed call, tween completion and connection of the board
     // goes through it, so closing the scene leaves nothing to call back.
     // boardRandom: the board's own stream, so draws elsewhere never shift a seeded game.
-    PuzzleManager(Scope& scope, PuzzleRecord& record, Random& boardRandom, Wallet& wallet, MissionCounter& missions);
+    // reports: the server reports of a move, apart from the record so headless runs can count them.
+    PuzzleManager(Scope& scope, PuzzleRecord& record, MoveReports& reports, Random& boardRandom, Wallet& wallet, MissionCounter& missions);
     ~PuzzleManager();
     PuzzleManager(const PuzzleManager&) = delete;
     PuzzleManager& operator=(const PuzzleManager&) = delete;
@@ -179,6 +181,7 @@ private:
     Scope& m_scope;
     Stage& m_stage;
     PuzzleRecord& m_record;
+    MoveReports& m_reports;
     Random& m_random;
     Wallet& m_wallet;
     MissionCounter& m_missions;

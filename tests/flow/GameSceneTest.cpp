@@ -29,7 +29,7 @@ namespace {
     protected:
         GameSceneTest()
         {
-            auto scene = std::make_unique<GameScene>(GameScene::Context { record, boardRandom, wallet, missions, nullptr });
+            auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, nullptr });
             game = scene.get();
             layers.Scenes().Show(std::move(scene), 0.0f);
         }
@@ -114,7 +114,7 @@ TEST_F(GameSceneTest, ClosingMidMoveLeavesNothingToCallBack)
             StoreDoubleBlockBoard();
         offered = nullptr;
         flow.doubleBlock = [this](bool, int, std::function<void()> getDouble, std::function<void()>) { offered = std::move(getDouble); };
-        auto scene = std::make_unique<GameScene>(GameScene::Context { record, boardRandom, wallet, missions, nullptr });
+        auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, nullptr });
         game = scene.get();
         layers.Scenes().Show(std::move(scene), 0.0f);
         game->Puzzle()->SetFlow(&flow);

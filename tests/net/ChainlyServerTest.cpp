@@ -3,6 +3,7 @@
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "data/LoginData.h"
+#include "data/MoveReports.h"
 #include "net/LmWWW.h"
 #include "net/LocalServers.h"
 #include "net/NetworkHelper.h"
@@ -12,7 +13,6 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
-#include "puzzle/GameDataPuzzleRecord.h"
 #include "support/TempDir.h"
 
 #include "support/LocalPlayerRecord.h"
@@ -152,11 +152,11 @@ namespace {
         data.listSeasonUserData = { { 1, 1, 1 } };
 
         // Two merges report their gains the way the board does.
-        GameDataPuzzleRecord record { data, sync };
+        MoveReports& reports { sync };
         std::vector<int> statuses;
-        record.SetLeaderboardSeasonLateUpdate(64, [&](int s) { statuses.push_back(s); });
+        reports.SetLeaderboardSeasonLateUpdate(64, [&](int s) { statuses.push_back(s); });
         ASSERT_TRUE(Settle());
-        record.SetLeaderboardSeasonLateUpdate(32, [&](int s) { statuses.push_back(s); });
+        reports.SetLeaderboardSeasonLateUpdate(32, [&](int s) { statuses.push_back(s); });
         ASSERT_TRUE(Settle());
         EXPECT_EQ(statuses, (std::vector<int> { NetworkHelper::RESULT_OK, NetworkHelper::RESULT_OK }));
         // No season has ended yet, so there are no results to show.

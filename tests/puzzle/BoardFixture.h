@@ -50,7 +50,7 @@ protected:
         : m_clockSeam(clock)
         , m_randomSeam(general)
     {
-        puzzle = std::make_unique<PuzzleManager>(scope, record, random, wallet, missions);
+        puzzle = std::make_unique<PuzzleManager>(scope, record, record, random, wallet, missions);
         layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle->blockColor);
         puzzle->BindViews(layout.views, layout.blocks, layout.effects);
     }

@@ -38,7 +38,7 @@ namespace {
         Stage stage;
         HeadlessDriver driver { stage };
         Scope scope { stage };
-        PuzzleManager puzzle { scope, record, boardRandom, wallet, missions };
+        PuzzleManager puzzle { scope, record, record, boardRandom, wallet, missions };
         BoardLayout::Built layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
         puzzle.BindViews(layout.views, layout.blocks, layout.effects);
         PuzzleBot bot { stage, puzzle };

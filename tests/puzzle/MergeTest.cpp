@@ -242,7 +242,7 @@ TEST_F(Merge, NumberLogCountsFromTierOne)
     MemoryPuzzleRecord fresh;
     Wallet freshWallet { fresh };
     MissionCounter freshMissions { fresh };
-    PuzzleManager other(scope, fresh, random, freshWallet, freshMissions);
+    PuzzleManager other(scope, fresh, fresh, random, freshWallet, freshMissions);
     other.SetNumberLog(9);
     for (int type = 0; type < 100; ++type)
         EXPECT_EQ(fresh.GetNumTypeCount(type), 0);

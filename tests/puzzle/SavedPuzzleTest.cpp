@@ -98,7 +98,7 @@ TEST_F(SavedPuzzle, ARestartBeforeTheBlocksLandRestoresTheRefilledBoard)
     // The app stops here; a new scene restores from the same record.
     Stage other;
     Scope otherScope { other };
-    PuzzleManager restarted(otherScope, record, random, wallet, missions);
+    PuzzleManager restarted(otherScope, record, record, random, wallet, missions);
     BoardLayout::Built otherLayout = BoardLayout::Build(other.Root(), other.Tweens(), restarted.blockColor);
     restarted.BindViews(otherLayout.views, otherLayout.blocks, otherLayout.effects);
     restarted.SetInitData();

@@ -1,8 +1,10 @@
-#include "puzzle/GameDataPuzzleRecord.h"
+// The game binds the board to GameData and UserDataSync through the board's two interfaces.
 
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "data/LoginData.h"
+#include "data/MoveReports.h"
+#include "data/PuzzleRecord.h"
 #include "net/LmWWW.h"
 #include "net/NetworkHelper.h"
 #include "online/UserDataSync.h"
@@ -17,9 +19,9 @@ namespace chainly {
 
 namespace {
 
-    class GameDataPuzzleRecordTest : public ::testing::Test {
+    class PlayerRecordBindingTest : public ::testing::Test {
     protected:
-        GameDataPuzzleRecordTest()
+        PlayerRecordBindingTest()
         {
             for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
                 store->Init();
@@ -40,12 +42,14 @@ namespace {
         LoginData login;
         GameData data { customPrefs, numberPrefs, puzzlePrefs };
         UserDataSync sync { data, network, login };
-        GameDataPuzzleRecord record { data, sync };
+        // The board sees only these.
+        PuzzleRecord& record { data };
+        MoveReports& reports { sync };
     };
 
 }
 
-TEST_F(GameDataPuzzleRecordTest, WritesGoThroughToTheStores)
+TEST_F(PlayerRecordBindingTest, WritesGoThroughToTheStores)
 {
     record.SetPuzzleData(nlohmann::json::array({ 1, 2, 3 }));
     EXPECT_EQ(puzzlePrefs.GetString("PuzzleData", ""), "[1,2,3]");
@@ -59,12 +63,12 @@ TEST_F(GameDataPuzzleRecordTest, WritesGoThroughToTheStores)
     EXPECT_TRUE(data.isSaveData);
 }
 
-TEST_F(GameDataPuzzleRecordTest, SeasonReportsReachTheNetworkHelperAndKeepOnlyTheLatestEntries)
+TEST_F(PlayerRecordBindingTest, SeasonReportsReachTheNetworkHelperAndKeepOnlyTheLatestEntries)
 {
     // No network here: every report answers at once with the client's own failure code.
     int answers = 0;
     for (int i = 0; i < 300; ++i) {
-        record.SetLeaderboardSeasonLateUpdate(4.0 * i, [&](int status) {
+        reports.SetLeaderboardSeasonLateUpdate(4.0 * i, [&](int status) {
             EXPECT_EQ(status, NetworkHelper::RESULT_ERROR_NETWORK);
             ++answers;
         });
@@ -72,6 +76,22 @@ TEST_F(GameDataPuzzleRecordTest, SeasonReportsReachTheNetworkHelperAndKeepOnlyTh
     EXPECT_EQ(answers, 300);
     EXPECT_LE(network.reports.size(), NetworkHelper::REPORT_LOG_LIMIT);
     EXPECT_EQ(network.reports.back(), (NetworkHelper::Report { "SetLeaderboardSeasonLateUpdate", "seasonScore", "1196" }));
+}
+
+}
+
+namespace chainly {
+
+TEST_F(PlayerRecordBindingTest, EndOfMoveReportCarriesTheRecordsBoardAndTakesItsSaveFlag)
+{
+    record.SetPuzzleData(nlohmann::json::array({ 4, 5, 6 }));
+    record.SetIsSaveData(true);
+    ASSERT_TRUE(data.isSaveData);
+    // As the board sends it: no callback.
+    reports.SetUserDataEndBlockLateUpdate(nullptr);
+    EXPECT_FALSE(data.isSaveData);
+    ASSERT_FALSE(network.reports.empty());
+    EXPECT_EQ(network.reports.back(), (NetworkHelper::Report { "SetUserDataEndBlockLateUpdate", "puzzleData", "[4,5,6]" }));
 }
 
 }
