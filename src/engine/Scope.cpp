@@ -86,10 +86,14 @@ CallHandle Scope::Keep(CallHandle handle)
 
 void Scope::Prune()
 {
-    // Keeps a long-lived scene's lists from growing with every call that has already run.
+    // Keeps a long-lived scene's lists from growing with every call that has already run. Swept only
+    // when they have doubled since the last sweep, so adding stays constant time on average.
+    if (m_calls.size() + m_tweens.size() + m_connections.size() < m_sweepAt)
+        return;
     std::erase_if(m_calls, [](const CallHandle& c) { return !c.IsPending(); });
     std::erase_if(m_tweens, [](const TweenRef& t) { return !t.IsActive(); });
     std::erase_if(m_connections, [](const ScopedConnection& c) { return !c.IsConnected(); });
+    m_sweepAt = std::max<std::size_t>(MIN_SWEEP, 2 * (m_calls.size() + m_tweens.size() + m_connections.size()));
 }
 
 void Scope::Close()

@@ -72,6 +72,8 @@ private:
     std::vector<CallHandle> m_calls;
     std::vector<TweenRef> m_tweens;
     std::vector<ScopedConnection> m_connections;
+    static constexpr std::size_t MIN_SWEEP { 32 };
+    std::size_t m_sweepAt { MIN_SWEEP };
 };
 
 }
