@@ -4,6 +4,8 @@
 // the desktop loop runs them; the figures are the work of a frame, not the wait for the next.
 // The folder is $CHAINLY_BENCH_DIR, else "./frame-load-bench": put it on the disk to measure.
 #include "HeadlessMove.h"
+#include "StoredRecord.h"
+
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "net/LmWWW.h"
@@ -98,14 +100,9 @@ namespace {
             ScopedSeam<Log> logSeam(log);
             ScopedSeam<FileSystem> filesSeam(files);
             ScopedSeam<Preferences> prefsSeam(prefs);
-            CustomStore customPrefs("/CustomPrefs.save"), numberPrefs("/CustomNumberPrefs.save"), puzzlePrefs("/CustomPuzzlePrefs.save");
-            for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
-                store->Init();
-            LmWWW www;
-            NetworkHelper network(www);
-            LoginData login;
-            GameData data(customPrefs, numberPrefs, puzzlePrefs);
-            UserDataSync sync(data, network, login);
+            bench::StoredRecord stored;
+            GameData& data = stored.data;
+            UserDataSync& sync = stored.sync;
             bench::HeadlessMove scene(data, sync);
             const nlohmann::json board = nlohmann::json::parse(BoardSave::Print(bench::MoveBoard()));
             files.FlushAndWait();
@@ -136,7 +133,7 @@ namespace {
                 do
                     frame();
                 while (!scene.Settled());
-                network.reports.clear();
+                stored.network.reports.clear();
             }
             files.FlushAndWait();
 

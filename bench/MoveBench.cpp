@@ -3,6 +3,8 @@
 // once with the player record writing its three store files, and the bot's pace through the
 // touch router.
 #include "HeadlessMove.h"
+#include "StoredRecord.h"
+
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "net/LmWWW.h"
@@ -101,14 +103,9 @@ namespace {
         prefs.SetInt("IsFirstGame", 0);
         ScopedSeam<FileSystem> filesSeam(files);
         ScopedSeam<Preferences> prefsSeam(prefs);
-        CustomStore customPrefs("/CustomPrefs.save"), numberPrefs("/CustomNumberPrefs.save"), puzzlePrefs("/CustomPuzzlePrefs.save");
-        for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
-            store->Init();
-        LmWWW www;
-        NetworkHelper network(www);
-        LoginData login;
-        GameData data(customPrefs, numberPrefs, puzzlePrefs);
-        UserDataSync sync(data, network, login);
+        bench::StoredRecord stored;
+        GameData& data = stored.data;
+        UserDataSync& sync = stored.sync;
         auto start = files.stats();
         RunMoves(state, data, sync, &files);
         double moves = static_cast<double>(state.iterations());

@@ -1,5 +1,7 @@
 // What a store write costs on the disk: the atomic replace with fsync against a plain overwrite
 // of the same bytes, and the frame-coalesced fsync that a move's many Set… calls share.
+#include "StoredRecord.h"
+
 #include "data/CustomStore.h"
 #include "data/GameData.h"
 #include "net/LmWWW.h"
@@ -199,14 +201,9 @@ namespace {
         ScopedSeam<Preferences> prefsSeam(prefs);
         ScopedSeam<Log> logSeam(log);
         ScopedSeam<Clock> clockSeam(clock);
-        CustomStore customPrefs("/CustomPrefs.save"), numberPrefs("/CustomNumberPrefs.save"), puzzlePrefs("/CustomPuzzlePrefs.save");
-        for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
-            store->Init();
-        LmWWW www;
-        NetworkHelper network(www);
-        LoginData login;
-        GameData data(customPrefs, numberPrefs, puzzlePrefs);
-        UserDataSync sync(data, network, login);
+        bench::StoredRecord stored;
+        GameData& data = stored.data;
+        CustomStore& customPrefs = stored.customPrefs;
         for (const auto& [key, value] : PlayerRecord())
             customPrefs.SetString(key, value);
         nlohmann::json board = nlohmann::json::array();
@@ -219,7 +216,7 @@ namespace {
         for (auto _ : state) {
             OneMove(data, ++moves, board);
             files.FlushPending(); // the frame ends
-            network.reports.clear();
+            stored.network.reports.clear();
         }
         auto perMove = [&](long n) { return static_cast<double>(n) / moves; };
         state.counters["replaces/move"] = perMove(files.stats().replaces - start.replaces);
