@@ -66,7 +66,7 @@ private:
 
 // An event many parts of the game may hear. Listeners run in the order they connected; one that
 // connects or disconnects during an emit takes effect from the next emit, so an emit never skips
-// or repeats a listener.
+// or repeats a listener. Emitting allocates nothing: it walks the live list by index.
 template <class... Args>
 class Signal {
 public:
@@ -75,7 +75,7 @@ public:
     Signal& operator=(const Signal&) = delete;
     ~Signal()
     {
-        for (auto& entry : *m_entries)
+        for (auto& entry : m_state->entries)
             entry.slot->connected = false;
     }
 
@@ -83,24 +83,30 @@ public:
     {
         auto slot = std::make_shared<Connection::Slot>();
         Prune();
-        m_entries->push_back({ slot, std::make_shared<std::function<void(Args...)>>(std::move(listener)) });
+        m_state->entries.push_back({ slot, std::make_shared<std::function<void(Args...)>>(std::move(listener)) });
         return Connection(slot);
     }
 
     void Emit(Args... args) const
     {
-        // A copy: listeners may connect, disconnect or even destroy this signal's owner.
-        auto entries = m_entries;
-        std::vector<Entry> snapshot = *entries;
-        for (const Entry& entry : snapshot) {
-            if (entry.slot->connected)
-                (*entry.listener)(args...);
+        // Held for the whole emit: a listener may destroy this signal's owner.
+        std::shared_ptr<State> state = m_state;
+        Emitting guard { *state };
+        // Listeners connected from here on wait for the next emit.
+        const std::size_t count = state->entries.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!state->entries[i].slot->connected)
+                continue;
+            // A copy: the listener may connect more and so move the list.
+            std::shared_ptr<std::function<void(Args...)>> listener = state->entries[i].listener;
+            (*listener)(args...);
         }
     }
 
     std::size_t ListenerCount() const
     {
-        return static_cast<std::size_t>(std::count_if(m_entries->begin(), m_entries->end(), [](const Entry& e) { return e.slot->connected; }));
+        const auto& entries = m_state->entries;
+        return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.slot->connected; }));
     }
 
 private:
@@ -108,12 +114,27 @@ private:
         std::shared_ptr<Connection::Slot> slot;
         std::shared_ptr<std::function<void(Args...)>> listener;
     };
+    struct State {
+        std::vector<Entry> entries;
+        int emitting { 0 };
+    };
+    struct Emitting {
+        explicit Emitting(State& state)
+            : m_state(state)
+        {
+            ++m_state.emitting;
+        }
+        ~Emitting() { --m_state.emitting; }
+        State& m_state;
+    };
     void Prune()
     {
-        std::erase_if(*m_entries, [](const Entry& e) { return !e.slot->connected; });
+        // Never while an emit walks the list: it would shift the entries under it.
+        if (m_state->emitting == 0)
+            std::erase_if(m_state->entries, [](const Entry& e) { return !e.slot->connected; });
     }
 
-    std::shared_ptr<std::vector<Entry>> m_entries { std::make_shared<std::vector<Entry>>() };
+    std::shared_ptr<State> m_state { std::make_shared<State>() };
 };
 
 }
