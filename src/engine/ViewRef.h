@@ -11,16 +11,15 @@ class View;
 class ViewRef {
 public:
     ViewRef() = default;
-    explicit ViewRef(std::weak_ptr<View*> self)
-        : m_self(std::move(self))
+    explicit ViewRef(const std::shared_ptr<View*>& self)
+        : m_self(self)
+        , m_view(self ? *self : nullptr)
     {
     }
 
-    View* Get() const
-    {
-        auto p = m_self.lock();
-        return p ? *p : nullptr;
-    }
+    // Views live and die on the frame thread, so an expiry check is enough: it costs one
+    // atomic load where lock() would cost two read-modify-writes on every tween step.
+    View* Get() const { return m_self.expired() ? nullptr : m_view; }
     template <class T>
     T* As() const { return dynamic_cast<T*>(Get()); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -28,6 +27,7 @@ public:
 
 private:
     std::weak_ptr<View*> m_self;
+    View* m_view { nullptr };
 };
 
 }

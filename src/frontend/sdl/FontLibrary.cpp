@@ -8,6 +8,26 @@
 
 namespace chainly {
 
+namespace {
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw)
+        return bytes;
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0 && size < (64 << 20)) {
+        bytes.resize(static_cast<std::size_t>(size));
+        if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size())
+            bytes.clear();
+    }
+    SDL_RWclose(rw);
+    return bytes;
+}
+
+}
+
 FontLibrary::FontLibrary(SDL_Renderer* renderer, std::string regularPath, std::string boldPath)
     : m_renderer(renderer)
     , m_paths { std::move(regularPath), std::move(boldPath) }
@@ -16,16 +36,24 @@ FontLibrary::FontLibrary(SDL_Renderer* renderer, std::string regularPath, std::s
         Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
         return;
     }
-    // Probe both files once, so a missing font is reported at start and not at every text.
-    for (const auto& path : m_paths) {
-        TTF_Font* probe = TTF_OpenFont(path.c_str(), 12);
+    // Read both files once, so a missing font is reported at start and not at every text.
+    for (int i = 0; i < 2; ++i) {
+        m_files[i] = ReadWholeFile(m_paths[i]);
+        TTF_Font* probe = m_files[i].empty() ? nullptr : OpenFace(i, 12);
         if (!probe) {
-            Log::Error("Font not found: " + path);
+            Log::Error("Font not found: " + m_paths[i]);
             return;
         }
         TTF_CloseFont(probe);
     }
     m_usable = true;
+}
+
+TTF_Font* FontLibrary::OpenFace(int file, int pixelSize) const
+{
+    const auto& bytes = m_files[file];
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
 }
 
 FontLibrary::~FontLibrary()
@@ -58,7 +86,7 @@ FontLibrary::Face* FontLibrary::GetFace(int pixelSize, bool bold)
     if (it != m_faces.end())
         return it->second.get();
     auto face = std::make_unique<Face>();
-    face->font = TTF_OpenFont(m_paths[bold ? 1 : 0].c_str(), pixelSize);
+    face->font = OpenFace(bold ? 1 : 0, pixelSize);
     if (!face->font)
         return nullptr;
     face->pixelSize = pixelSize;

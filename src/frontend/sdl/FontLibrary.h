@@ -72,11 +72,14 @@ private:
         int shelfY { 0 };
         int shelfHeight { 0 };
     };
+    TTF_Font* OpenFace(int file, int pixelSize) const;
     bool Pack(int w, int h, SDL_Texture*& texture, SDL_Rect& where);
     void DropAllGlyphs();
 
     SDL_Renderer* m_renderer { nullptr };
     std::string m_paths[2];
+    // The font files, read once: every pixel size opens its face from memory, not from the disk again.
+    std::vector<std::uint8_t> m_files[2];
     bool m_usable { false };
     std::map<std::pair<int, bool>, std::unique_ptr<Face>> m_faces;
     std::vector<Page> m_pages;
