@@ -85,7 +85,14 @@ void ChainlyApp::Start()
 
 void ChainlyApp::ShowGame()
 {
-    auto game = std::make_unique<GameScene>(GameScene::Context { *m_record, *m_reports, m_services.boardRandom, *m_wallet, *m_missions, m_feedback.get() });
+    GameScene::Context context { *m_record, *m_reports, m_services.boardRandom, *m_wallet, *m_missions, m_services.localization,
+        m_layers->Popups(), m_feedback.get() };
+    if (m_usesPlayerRecord) {
+        context.data = &m_services.data;
+        context.login = &m_services.login;
+        context.sync = &m_services.sync;
+    }
+    auto game = std::make_unique<GameScene>(context);
     // No popup exists yet to ask first; the exit question comes with the popup controller.
     game->onBack = [this] { m_wantsQuit = true; };
     // The first scene shows at once: nothing to fade from.

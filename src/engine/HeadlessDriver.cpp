@@ -72,6 +72,12 @@ void HeadlessDriver::Back()
     KeyPress(Key::Back);
 }
 
+void HeadlessDriver::Focus(bool focused)
+{
+    m_stage.QueueFocus(focused);
+    m_stage.ProcessInput();
+}
+
 void HeadlessDriver::KeyPress(Key key)
 {
     m_stage.QueueKey(key);

@@ -37,6 +37,8 @@ public:
     // Taps the centre of the named view; false when there is no such view shown.
     bool TapView(std::string_view nameOrPath);
     void Back();
+    // The app goes to the background (false) or comes back (true); takes effect at once.
+    void Focus(bool focused);
     void KeyPress(Key key);
     void Type(std::string utf8);
 

@@ -99,8 +99,7 @@ void Stage::ProcessInput()
             if (InputField* field = FocusedField())
                 field->InsertText(t->text);
         } else if (auto* f = std::get_if<FocusInput>(&item)) {
-            if (onApplicationFocus)
-                onApplicationFocus(f->focused);
+            applicationFocusChanged.Emit(f->focused);
         }
     }
 }

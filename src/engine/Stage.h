@@ -5,6 +5,7 @@
 #include "engine/FrameClock.h"
 #include "engine/FramePhase.h"
 #include "engine/Key.h"
+#include "engine/Signal.h"
 #include "engine/TextMetrics.h"
 #include "engine/TouchRouter.h"
 #include "engine/TweenManager.h"
@@ -70,8 +71,8 @@ public:
 
     CallHandle AddFrameHook(FramePhase phase, std::function<void()> hook);
 
-    // Reports QueueFocus changes, in input order.
-    std::function<void(bool)> onApplicationFocus;
+    // Reports QueueFocus changes, in input order; the game scene and the reminders both listen.
+    Signal<bool> applicationFocusChanged;
 
     // The back key when no text field is focused (the focused field loses focus first, like a phone's keyboard).
     std::function<void()> onBackKey;

@@ -1,18 +1,50 @@
 #include "flow/GameScene.h"
 
+#include "data/GameData.h"
+#include "data/LoginData.h"
+#include "data/PuzzleRecord.h"
 #include "engine/Button.h"
+#include "engine/ImageView.h"
 #include "engine/Stage.h"
 #include "engine/TextView.h"
+#include "flow/MainPanel.h"
+#include "flow/PanelSwitch.h"
+#include "flow/PopupReplay.h"
+#include "online/UserDataSync.h"
 #include "puzzle/Block.h"
+#include "puzzle/CoinAnimator.h"
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
 #include "puzzle/Static.h"
+#include "ui/PopupLayer.h"
+
+#include <charconv>
 
 namespace chainly {
+
+namespace {
+
+    // A player past 4096 may buy a higher start.
+    constexpr int START_CHOICE_FROM { 12 };
+    // No remote values yet: MAILBOX_ENABLED's default.
+    constexpr bool MAILBOX_ENABLED { true };
+
+    int ParseUserId(const std::string& text)
+    {
+        int id = 0;
+        std::from_chars(text.data(), text.data() + text.size(), id);
+        return id;
+    }
+
+}
 
 GameScene::GameScene(Context context)
     : Scene(NAME)
     , m_context(context)
+    , m_focus([this] {
+        if (m_puzzle)
+            m_puzzle->startGameTime = Static::NowTime();
+    })
 {
 }
 
@@ -28,18 +60,45 @@ void GameScene::Enter()
     Stage& stage = scope.GetStage();
     m_puzzle = std::make_unique<PuzzleManager>(scope, m_context.record, m_context.reports, m_context.boardRandom, m_context.wallet, m_context.missions);
     m_layout = BoardLayout::Build(*Root(), stage.Tweens(), m_puzzle->blockColor);
-    m_puzzle->BindViews(m_layout.views, m_layout.blocks, m_layout.effects);
+    m_main = std::make_unique<MainPanel>(*Root(), m_context.localization);
+    m_switch = std::make_unique<PanelSwitch>(scope, *Root());
+    PuzzleViews views = m_layout.views;
+    views.textMainBestScore = m_main->textMainBestScore;
+    views.textMainCoinCount = m_main->textMainCoinCount;
+    m_puzzle->BindViews(views, m_layout.blocks, m_layout.effects);
     m_puzzle->SetFeedback(m_context.feedback);
     scope.Connect(m_puzzle->outOfMove, [this] { ShowGameOver(); });
+    scope.Connect(m_puzzle->seasonReported, [this](int) { ShowSeason(); });
+    scope.Connect(stage.applicationFocusChanged, [this](bool focus) { m_focus.OnApplicationFocus(focus, Static::NowTime()); });
+    if (m_context.data)
+        scope.Connect(m_context.data->showMailNotice, [this] { ShowMailNotice(); });
     m_layout.buttonNewGame->SetOnClick([this] { NewGame(); });
     m_layout.buttonGameOverNewGame->SetOnClick([this] { NewGame(); });
+    m_layout.buttonHome->SetOnClick([this] { GoHome(); });
+    m_gamePanelBack.SetObject(*m_layout.gamePanel);
+    m_gamePanelBack.SetBackButton(m_layout.buttonHome);
+    m_gamePanelBack.Register(m_context.popups.BackKeys());
+    BindMainKeys();
     m_bot = std::make_unique<PuzzleBot>(stage, *m_puzzle);
 
+    // Start-up, in the game's order. Sign-in, the terms, the daily bonus and the mission notice join
+    // here as their screens come; the front end already tracks one finger only.
+    ShowMailNotice();
+    ShowMainPanel(true);
+    m_main->Season().HideRows();
     m_puzzle->SetInitData();
-    // Entering the game: the first link note of a game is note 0.
-    m_puzzle->dragCount = -1;
-    if (m_puzzle->CheckGameOver())
-        ShowGameOver();
+    m_main->ShowBestNumber(m_context.record.BestPowerRecord(), m_puzzle->ColorOf(m_context.record.BestPowerRecord()));
+    // The strip shows what the record holds whatever the answer (it may have refreshed it).
+    if (m_context.sync)
+        m_context.sync->SetLeaderboardSeason(0, scope.Wrap([this](int) { ShowSeason(); }));
+    m_main->ShowMailBoxButton(MAILBOX_ENABLED);
+}
+
+void GameScene::BindMainKeys()
+{
+    // The other keys open screens still to come (daily bonus, missions, mailbox, leaderboards,
+    // profile, settings, free coins); they get their operations with the popup controller.
+    m_main->buttonPlay->SetOnClick([this] { OnClickPlay(); });
 }
 
 void GameScene::Exit()
@@ -47,12 +106,121 @@ void GameScene::Exit()
     // The bot's moves would land on a board that is going away.
     if (m_bot)
         m_bot->Stop();
+    m_gamePanelBack.Unregister();
 }
 
 void GameScene::OnBackKey()
 {
     if (onBack)
         onBack();
+}
+
+void GameScene::ShowMainPanel(bool shown)
+{
+    m_main->objcMainPanel->SetVisible(shown);
+    m_layout.gamePanel->SetVisible(!shown);
+    m_layout.gameBgPanel->SetVisible(!shown);
+}
+
+bool GameScene::IsGamePanelShown() const
+{
+    return m_layout.gamePanel && m_layout.gamePanel->IsVisible();
+}
+
+void GameScene::OnSwitch(std::function<void()> mid, std::function<void()> end)
+{
+    m_switch->OnSwitch(std::move(mid), std::move(end));
+}
+
+void GameScene::OnClickPlay()
+{
+    if (!IsMounted() || m_switch->IsSwitching() || IsGamePanelShown())
+        return;
+    m_puzzle->dragCount = -1;
+    OnSwitch(
+        [this] {
+            m_puzzle->startGameTime = Static::NowTime();
+            ShowMainPanel(false);
+            if (m_puzzle->CheckGameOver()) {
+                ShowGameOver();
+                return;
+            }
+            if (m_context.record.BestPowerRecord() > START_CHOICE_FROM && m_context.record.CurrentScore() == 0)
+                ShowPopupReplay();
+        },
+        [this] {
+            if (m_autoplayPending > 0) {
+                m_bot->Start(m_autoplayPending);
+                m_autoplayPending = 0;
+            }
+        });
+}
+
+void GameScene::ShowPopupReplay()
+{
+    auto popup = std::make_unique<PopupReplay>(m_context.record, m_context.wallet, m_context.localization);
+    PopupReplay& opened = m_context.popups.Open(std::move(popup));
+    Scope& scope = GetScope();
+    opened.SetData(m_puzzle->blockColor, scope.Wrap([this](int n) { ShowCoinToast(n); }),
+        scope.Wrap([this](int s, int t) { StartFromChoice(s, t); }));
+}
+
+void GameScene::StartFromChoice(int startPower, int getNextStartPower)
+{
+    SetCoinCount();
+    m_layout.objcGameOver->SetVisible(false);
+    m_puzzle->InitBlocks(startPower, getNextStartPower, false);
+    if (m_context.record.CurrentBestPower() > 8)
+        m_puzzle->PlaceStartBlock(startPower);
+}
+
+void GameScene::GoHome()
+{
+    if (!IsMounted() || m_switch->IsSwitching() || !IsGamePanelShown())
+        return;
+    if (m_bot)
+        m_bot->Stop();
+    OnSwitch(
+        [this] {
+            const int best = m_context.record.BestPowerRecord();
+            m_main->ShowBestNumber(best, m_puzzle->ColorOf(best));
+            ShowMainPanel(true);
+        },
+        [this] {
+            // Autoplay asked for while the switch ran: back to the board.
+            if (m_autoplayPending > 0)
+                OnClickPlay();
+        });
+}
+
+void GameScene::SetCoinCount()
+{
+    m_puzzle->SetCoinCount();
+}
+
+void GameScene::ShowMailNotice()
+{
+    m_main->imageNoticeMail->SetVisible(m_context.data && m_context.data->mailCount() > 0);
+}
+
+void GameScene::ShowSeason()
+{
+    if (!m_context.data || !m_context.login)
+        return;
+    m_main->Season().Show(m_context.data->listSeasonUserData, ParseUserId(m_context.login->userId()));
+}
+
+void GameScene::ShowCoinToast(int n)
+{
+    CoinAnimator* coins = m_puzzle->Views().animatorGetCoin;
+    if (!IsGamePanelShown() || !coins) {
+        SetCoinCount();
+        return;
+    }
+    coins->Play("Show2", GetScope().Wrap([this, n] {
+        SetCoinCount();
+        m_puzzle->Hud().ShowCoinGain(n);
+    }));
 }
 
 void GameScene::NewGame()
@@ -78,13 +246,20 @@ void GameScene::ShowGameOver()
 
 void GameScene::StartAutoplay(int moves)
 {
-    if (m_bot && IsMounted())
+    if (!m_bot || !IsMounted() || moves <= 0)
+        return;
+    if (IsGamePanelShown() && !m_switch->IsSwitching()) {
         m_bot->Start(moves);
+        return;
+    }
+    // The bot starts when the switch to the board has ended.
+    m_autoplayPending = moves;
+    OnClickPlay();
 }
 
 bool GameScene::IsAutoplaying() const
 {
-    return m_bot && m_bot->IsActive();
+    return m_autoplayPending > 0 || (m_bot && m_bot->IsActive());
 }
 
 }

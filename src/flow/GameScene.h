@@ -1,6 +1,8 @@
 #pragma once
 
+#include "flow/FocusWatcher.h"
 #include "puzzle/BoardLayout.h"
+#include "ui/BackManager.h"
 #include "ui/Scene.h"
 
 #include <functional>
@@ -8,28 +10,43 @@
 
 namespace chainly {
 
+class GameData;
+class Localization;
+class LoginData;
+class MainPanel;
 class MissionCounter;
 class MoveReports;
+class PanelSwitch;
+class PopupLayer;
 class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
 class PuzzleRecord;
 class Random;
+class UserDataSync;
 class Wallet;
 
-// The game scene: the game panel under the scene's root, the board controller and the bot that may
-// play it, all living while the scene is shown. Every later call of the board goes through the scene's
-// scope, so closing the scene mid-move leaves nothing to call back.
+// The game scene: the main panel (home) and the game panel with its background, the switch between
+// them, the board controller and the bot that may play it, all living while the scene is shown. The
+// flow's operations (OnClickPlay, OnSwitch, SetCoinCount, ShowMailNotice, …) are this class's entry
+// points; the panels, the switch, the season strip and the focus watcher do the work. Every later call
+// goes through the scene's scope, so closing the scene mid-move leaves nothing to call back.
 class GameScene final : public Scene {
 public:
-    // What the board needs from the app; all of it outlives the scene.
+    // What the scene needs from the app; all of it outlives the scene. The account, the mail and the
+    // season live in the player record and its sync: without them (a memory record) they stay empty.
     struct Context {
         PuzzleRecord& record;
         MoveReports& reports;
         Random& boardRandom;
         Wallet& wallet;
         MissionCounter& missions;
+        Localization& localization;
+        PopupLayer& popups;
         PuzzleFeedback* feedback { nullptr };
+        GameData* data { nullptr };
+        LoginData* login { nullptr };
+        UserDataSync* sync { nullptr };
     };
 
     static constexpr const char* NAME = "Game";
@@ -41,26 +58,54 @@ public:
     void Exit() override;
     void OnBackKey() override;
 
+    // The play key: to the board, offering a start number to a player past 4096 before a game has scored.
+    void OnClickPlay();
+    // Back to the main panel with the board kept as it is.
+    void GoHome();
+    // The switch transition: `mid` under the dark cover, `end` once it has lifted.
+    void OnSwitch(std::function<void()> mid, std::function<void()> end);
+    // Both coin counters from the record.
+    void SetCoinCount();
+    // The mail badge, shown exactly while mail waits.
+    void ShowMailNotice();
+    // n coins were just credited by a reward popup: on the game panel a coin flies and "+n" shows.
+    void ShowCoinToast(int n);
+    // A new game from a chosen start (power, next-start power).
+    void StartFromChoice(int startPower, int getNextStartPower);
+
     // Starts a fresh game (the new-game keys); ignored while the board is changing.
     void NewGame();
-    // The bot plays `moves` moves in the running game, then the game goes on.
+    // The bot plays `moves` moves in the running game (pressing play first), then the game goes on.
     void StartAutoplay(int moves);
     bool IsAutoplaying() const;
 
+    bool IsGamePanelShown() const;
     PuzzleManager* Puzzle() const { return m_puzzle.get(); }
     PuzzleBot* Bot() const { return m_bot.get(); }
     const BoardLayout::Built& Layout() const { return m_layout; }
+    MainPanel* Main() const { return m_main.get(); }
+    const FocusWatcher& Focus() const { return m_focus; }
 
-    // The back key with nothing above the scene to take it.
+    // The back key with nothing above the scene to take it (the main panel's: the exit question).
     std::function<void()> onBack;
 
 private:
+    void ShowMainPanel(bool shown);
+    void ShowSeason();
+    void ShowPopupReplay();
     void ShowGameOver();
+    void BindMainKeys();
 
     Context m_context;
     std::unique_ptr<PuzzleManager> m_puzzle;
     std::unique_ptr<PuzzleBot> m_bot;
+    std::unique_ptr<MainPanel> m_main;
+    std::unique_ptr<PanelSwitch> m_switch;
     BoardLayout::Built m_layout;
+    // The game panel takes the back key while it shows: its home key.
+    BackManager m_gamePanelBack { true };
+    FocusWatcher m_focus;
+    int m_autoplayPending { 0 };
 };
 
 }

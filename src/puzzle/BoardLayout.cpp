@@ -129,23 +129,37 @@ namespace {
 BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const std::vector<Color>& palette)
 {
     Built built;
+    auto* background = parent.Add<View>("GameBgPanel");
+    background->SetSize({ Canvas::WIDTH, Canvas::HEIGHT });
+    BuildBackdrop(*background);
+    built.gameBgPanel = background;
     auto* panel = parent.Add<View>("GamePanel");
     panel->SetSize({ Canvas::WIDTH, Canvas::HEIGHT });
     built.gamePanel = panel;
     PuzzleViews& v = built.views;
-    BuildBackdrop(*panel);
 
-    // Top bar: best number ever, best score, coins, new game.
+    // Top bar: home, best number ever, best score, coins, new game.
+    auto* home = panel->Add<Button>("ButtonHome");
+    home->SetPosition({ -300.0f, TOP_BAR_Y });
+    home->SetSize({ 64.0f, 64.0f });
+    home->SetCornerRadius(32.0f);
+    home->SetColor(PANEL_LIGHT);
+    auto* homeIcon = home->Add<ImageView>("Icon");
+    homeIcon->SetSize({ 36.0f, 36.0f });
+    homeIcon->SetColor(Color::Hex(0xE8ECFF));
+    homeIcon->SetPicture(Picture::FromFile("icons/home.svg"));
+    homeIcon->SetTouchable(false);
+    built.buttonHome = home;
     TextView* bestNumber = nullptr;
     View* bestUnlimited = nullptr;
-    ImageView* bestTile = NumberTile(*panel, "ImageMainBestNumber", { -308.0f, TOP_BAR_Y }, 68.0f, &bestNumber, &bestUnlimited,
+    ImageView* bestTile = NumberTile(*panel, "ImageMainBestNumber", { -222.0f, TOP_BAR_Y }, 68.0f, &bestNumber, &bestUnlimited,
         "TextMainBestNumber", "ObjcUnlimited");
     v.imageMainBestNumber = bestTile;
     v.textMainBestNumber = bestNumber;
     v.objcUnlimited = bestUnlimited;
-    Label(*panel, "TextBestCaption", "BEST", 22.0f, { -196.0f, TOP_BAR_Y + 17.0f }, { 140.0f, 26.0f }, BlockPalette::TEXT_DIM, true,
+    Label(*panel, "TextBestCaption", "BEST", 22.0f, { -112.0f, TOP_BAR_Y + 17.0f }, { 140.0f, 26.0f }, BlockPalette::TEXT_DIM, true,
         HAlign::Left);
-    v.textBestScore = Label(*panel, "TextBestScore", "0", 32.0f, { -196.0f, TOP_BAR_Y - 13.0f }, { 140.0f, 38.0f }, WHITE, true,
+    v.textBestScore = Label(*panel, "TextBestScore", "0", 32.0f, { -112.0f, TOP_BAR_Y - 13.0f }, { 140.0f, 38.0f }, WHITE, true,
         HAlign::Left);
     View* coinPill = nullptr;
     v.textCoinCount = CounterPill(*panel, "CoinCounter", { 150.0f, TOP_BAR_Y }, 190.0f, IconView::Kind::Coin, WHITE,

@@ -13,8 +13,8 @@ class TextView;
 class TweenManager;
 class View;
 
-// Builds the game panel: the framed 5 x 8 board with its blocks, effects and guide lines, the
-// score and best-score displays with the next-number badge, the coin counter, the item prices and
+// Builds the game panel over its own background panel: the framed 5 x 8 board with its blocks, effects and guide lines, the
+// home key, the score and best-score displays with the next-number badge, the coin counter, the item prices and
 // the video reward, and the simple out-of-move panel. Everything is drawn by the program.
 class BoardLayout {
 public:
@@ -23,7 +23,9 @@ public:
     static constexpr float BOARD_Y { -30.0f };
 
     struct Built {
+        View* gameBgPanel { nullptr };
         View* gamePanel { nullptr };
+        Button* buttonHome { nullptr };
         View* board { nullptr };
         PuzzleViews views;
         std::vector<Block*> blocks;

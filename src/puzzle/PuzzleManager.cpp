@@ -179,6 +179,17 @@ void PuzzleManager::SetInitData()
     startGameTime = Static::NowTime();
 }
 
+void PuzzleManager::PlaceStartBlock(int startPower)
+{
+    constexpr int START_CELL { 22 };
+    m_board.SetPower(START_CELL, startPower);
+    if (Block* block = m_board.ViewAt(START_CELL)) {
+        block->SetNumber(startPower, blockColor);
+        block->SetBestCover(true);
+    }
+    m_record.SetPuzzleData(BoardSave::ToJson(m_board.Powers()));
+}
+
 void PuzzleManager::ApplyPriceRules()
 {
     itemNeedCoinCount = ItemPrices::ItemNeedCoinCount(bestPower);

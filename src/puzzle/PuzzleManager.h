@@ -59,6 +59,9 @@ public:
     void InitBlocks(int currentPower, int getNextStartPower, bool isGameOver);
     // Restore the board and the game values from the player record (a fresh board when none is saved).
     void SetInitData();
+    // A new game from a chosen start number: the start block stands on cell 22 with the best cover, and
+    // the board is saved with it.
+    void PlaceStartBlock(int startPower);
 
     // The link gesture (relayed by the blocks).
     void PointDown(Block& pickedObject);

@@ -25,6 +25,7 @@ bool Wallet::Spend(int amount, CoinReason reason)
     if (amount == 0)
         return true;
     m_record.SetCoinCount(m_record.CoinCount() - amount);
+    m_record.SetUseCoin(m_record.UseCoin() + amount);
     coinsChanged.Emit(m_record.CoinCount(), -amount, reason);
     return true;
 }

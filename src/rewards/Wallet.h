@@ -7,7 +7,8 @@ namespace chainly {
 
 class PuzzleRecord;
 
-// The one place coins change: over the record's CoinCount, with GetCoin counting what was earned.
+// The one place coins change: over the record's CoinCount, with GetCoin counting what was earned and
+// UseCoin what was spent.
 // Every counter listens to coinsChanged instead of being refreshed by hand.
 class Wallet {
 public:

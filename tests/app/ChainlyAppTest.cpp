@@ -62,6 +62,9 @@ TEST_F(ChainlyAppTest, WithoutADataFolderTheGameStillPlays)
     ChainlyApp app(stage, {});
     app.Start();
     EXPECT_FALSE(app.UsesPlayerRecord());
+    EXPECT_TRUE(driver.IsShown("Scenes/Game/MainPanel"));
+    ASSERT_TRUE(driver.TapView("ButtonPlay"));
+    driver.Seconds(1.1);
     EXPECT_TRUE(driver.IsShown("Scenes/Game/GamePanel/Board/ParentBlocks/Block0"));
     EXPECT_EQ(driver.TextOf("TextScore"), "0");
     EXPECT_EQ(driver.TextOf("TextItem1Count"), "100");
@@ -159,7 +162,8 @@ TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesShowsGameOverAndANewGameK
     HeadlessDriver driver(stage);
     ChainlyApp app(stage, services, {});
     app.Start();
-    driver.Seconds(1.0);
+    ASSERT_TRUE(driver.TapView("ButtonPlay"));
+    driver.Seconds(1.1);
     EXPECT_TRUE(driver.IsShown("ObjcGameOver"));
     EXPECT_EQ(driver.TextOf("TextGameOverScore"), "1,234");
     // The panel covers the board: a press on a block does not start a chain.

@@ -58,6 +58,7 @@ const IconCase kIcons[] = {
     { "check", Palette::White },
     { "lock", Palette::White },
     { "gift", Palette::White },
+    { "missions", Palette::White },
     { "user", Palette::White },
     { "app", Palette::Colour, true },
 };

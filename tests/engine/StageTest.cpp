@@ -70,7 +70,7 @@ TEST(Stage, FocusChangesAreReportedInOrder)
 {
     Stage stage;
     std::vector<bool> seen;
-    stage.onApplicationFocus = [&](bool focused) { seen.push_back(focused); };
+    ScopedConnection heard = stage.applicationFocusChanged.Connect([&](bool focused) { seen.push_back(focused); });
     stage.QueueFocus(false);
     stage.QueueFocus(true);
     stage.Frame(0.0);

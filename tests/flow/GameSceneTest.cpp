@@ -11,6 +11,7 @@
 #include "puzzle/PuzzleManager.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
+#include "ui/Localization.h"
 #include "ui/UiLayers.h"
 
 #include "../puzzle/RecordingFlow.h"
@@ -29,7 +30,7 @@ namespace {
     protected:
         GameSceneTest()
         {
-            auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, nullptr });
+            auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, localization, layers.Popups() });
             game = scene.get();
             layers.Scenes().Show(std::move(scene), 0.0f);
         }
@@ -54,6 +55,7 @@ namespace {
         MemoryPuzzleRecord record;
         Wallet wallet { record };
         MissionCounter missions { record };
+        Localization localization;
         Stage stage;
         HeadlessDriver driver { stage };
         UiLayers layers { stage };
@@ -64,11 +66,12 @@ namespace {
 
 }
 
-TEST_F(GameSceneTest, ShowsTheBoardAtOnceUnderTheSceneLayer)
+TEST_F(GameSceneTest, ShowsTheMainPanelAtOnceWithTheBoardReadyUnderIt)
 {
     EXPECT_EQ(layers.Scenes().Current(), game);
     EXPECT_FALSE(layers.Scenes().IsTransitioning());
-    EXPECT_TRUE(driver.IsShown("Scenes/Game/GamePanel/Board/ParentBlocks/Block0"));
+    EXPECT_TRUE(driver.IsShown("Scenes/Game/MainPanel"));
+    EXPECT_FALSE(driver.IsShown("Scenes/Game/GamePanel/Board/ParentBlocks/Block0"));
     ASSERT_NE(game->Puzzle(), nullptr);
     EXPECT_EQ(game->Puzzle()->Blocks().size(), 40u);
 }
@@ -114,11 +117,12 @@ TEST_F(GameSceneTest, ClosingMidMoveLeavesNothingToCallBack)
             StoreDoubleBlockBoard();
         offered = nullptr;
         flow.doubleBlock = [this](bool, int, std::function<void()> getDouble, std::function<void()>) { offered = std::move(getDouble); };
-        auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, nullptr });
+        auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, localization, layers.Popups() });
         game = scene.get();
         layers.Scenes().Show(std::move(scene), 0.0f);
         game->Puzzle()->SetFlow(&flow);
-        driver.Seconds(1.0);
+        game->OnClickPlay();
+        driver.Seconds(1.1);
         ASSERT_FALSE(game->Puzzle()->isMoving);
 
         c.start(*game);

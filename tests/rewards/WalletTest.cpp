@@ -50,10 +50,12 @@ TEST_F(WalletTest, SpendTakesOnlyWhatIsThere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         record.SetCoinCount(100);
+        record.SetUseCoin(0);
         heard.clear();
         EXPECT_EQ(wallet.Spend(c.amount, CoinReason::Item), c.spent);
         EXPECT_EQ(record.CoinCount(), c.coinsAfter);
         EXPECT_EQ(record.GetCoin(), 40); // spending never counts as earning
+        EXPECT_EQ(record.UseCoin(), c.spent ? c.amount : 0);
         EXPECT_EQ(heard.size(), c.spent ? 1u : 0u);
     }
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/SeasonUserData.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace chainly {
+
+class Localization;
+class TermLabel;
+class TextView;
+class View;
+
+// The season results strip of the main panel: one row per result the server sent (the player and the
+// ranks around them), the player's own row marked. The whole card hides while no row is shown.
+class SeasonStrip {
+public:
+    static constexpr int ROWS { 3 };
+
+    // Builds the card under `parent`, centred at height `y`, every row hidden.
+    SeasonStrip(View& parent, Localization& localization, float y);
+    ~SeasonStrip();
+    SeasonStrip(const SeasonStrip&) = delete;
+    SeasonStrip& operator=(const SeasonStrip&) = delete;
+
+    void HideRows();
+    // Shows the list when it holds the player with a score above 0; otherwise leaves the strip as it was.
+    void Show(const std::vector<SeasonUserData>& listSeasonUserData, int myUserId);
+
+    // "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", …
+    static std::string RankOrdinal(int rank);
+
+    View* Card() const { return m_card; }
+    std::vector<View*> listSeasonData;
+    std::vector<View*> listSeasonMyData;
+    std::vector<TextView*> listTextSeasonRank;
+    std::vector<TextView*> listTextSeasonScore;
+
+private:
+    View* m_card { nullptr };
+    std::unique_ptr<TermLabel> m_title;
+};
+
+}
