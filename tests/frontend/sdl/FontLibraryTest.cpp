@@ -22,12 +22,13 @@ namespace chainly {
 
 namespace {
 
-// Half-scale software target (the canvas is 720 x 1280): 48-unit text is set at 24 px, two units a pixel.
+// A software target the size of the canvas: a layout unit is a pixel, so the painter sets text at the
+// pixel size Measure uses.
 class FontFallback : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 360, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(surface, nullptr);
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
@@ -64,16 +65,16 @@ protected:
     {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        painter->BeginFrame(Letterbox::Fit(360, 640));
+        painter->BeginFrame(Letterbox::Fit(720, 1280));
         stage.Draw(*painter);
         painter->EndFrame();
         SDL_RenderPresent(renderer);
     }
-    // The rightmost device column with ink between two canvas rows, or -1.
-    int RightmostInk(float canvasTop, float canvasBottom) const
+    // The rightmost column with ink between two rows, or -1.
+    int RightmostInk(int top, int bottom) const
     {
         int right = -1;
-        for (int y = static_cast<int>(canvasTop / 2); y < static_cast<int>(canvasBottom / 2); ++y) {
+        for (int y = top; y < bottom; ++y) {
             const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
             for (int x = 0; x < surface->w; ++x) {
                 Uint8 r, g, b;
