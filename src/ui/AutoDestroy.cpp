@@ -12,10 +12,10 @@ namespace {
 
 }
 
-AutoDestroy::AutoDestroy(FrameClock& clock, float minTime_, float maxTime_, std::string name)
+AutoDestroy::AutoDestroy(FrameClock& clock, float minSeconds, float maxSeconds, std::string name)
     : Component(std::move(name))
-    , minTime(minTime_)
-    , maxTime(maxTime_)
+    , minTime(minSeconds)
+    , maxTime(maxSeconds)
     , m_clock(clock)
 {
 }
@@ -25,9 +25,9 @@ AutoDestroy::~AutoDestroy()
     m_destroy.Cancel();
 }
 
-AutoDestroy& AutoDestroy::AddTo(View& object, FrameClock& clock, float minTime, float maxTime)
+AutoDestroy& AutoDestroy::AddTo(View& object, FrameClock& clock, float minSeconds, float maxSeconds)
 {
-    auto* component = object.Add<AutoDestroy>(clock, minTime, maxTime);
+    auto* component = object.Add<AutoDestroy>(clock, minSeconds, maxSeconds);
     component->Start();
     return *component;
 }

@@ -21,14 +21,14 @@ struct LmAnimation::Count {
 
 namespace {
 
-    // (to - from) / (duration x 60) truncated toward zero; a step too large for T (a zero or
-    // negative duration) becomes T's limit, which passes the target at the first frame.
+    // (to - from) / (duration x 60) truncated toward zero. A step too large for T (no time to count)
+    // becomes T's limit, which reaches the target in a frame or, across T's whole range, a few.
     template <class T>
     T StepOf(T fromValue, T toValue, float duration)
     {
         double quotient = (static_cast<double>(toValue) - static_cast<double>(fromValue)) / (static_cast<double>(duration) * 60.0);
         T step;
-        // The limits as doubles round up for 64 bits, so the comparisons are strict.
+        // The 64-bit maximum as a double rounds up to 2^63, itself out of range: hence >= and <=.
         if (std::isnan(quotient) || quotient >= static_cast<double>(std::numeric_limits<T>::max()))
             step = toValue > fromValue ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
         else if (quotient <= static_cast<double>(std::numeric_limits<T>::min()))
