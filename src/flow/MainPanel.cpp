@@ -18,13 +18,13 @@ namespace chainly {
 namespace {
 
     constexpr float TOP_BAR_Y { 580.0f };
-    constexpr float TITLE_Y { 452.0f };
-    constexpr float BEST_Y { 190.0f };
-    constexpr float BEST_SIZE { 250.0f };
-    constexpr float SCORE_Y { -38.0f };
-    constexpr float SEASON_Y { -196.0f };
-    constexpr float PLAY_Y { -372.0f };
-    constexpr float ROW_Y { -520.0f };
+    constexpr float TITLE_Y { 470.0f };
+    constexpr float BEST_Y { 225.0f };
+    constexpr float BEST_SIZE { 220.0f };
+    constexpr float SCORE_Y { 4.0f };
+    constexpr float SEASON_Y { -174.0f };
+    constexpr float PLAY_Y { -358.0f };
+    constexpr float ROW_Y { -530.0f };
     constexpr float ROW_KEY { 104.0f };
     constexpr float ROW_PITCH { 150.0f };
 
@@ -77,7 +77,7 @@ MainPanel::MainPanel(View& parent, Localization& localization)
     best->SetColor(BlockPalette::ColorOf(palette, 1));
     best->SetTouchable(false);
     imageMainBestNumber = best;
-    textMainBestNumber = PanelStyle::Label(*best, "TextMainBestNumber", 104.0f, { 0.0f, 4.0f }, { BEST_SIZE - 36.0f, 140.0f });
+    textMainBestNumber = PanelStyle::Label(*best, "TextMainBestNumber", 96.0f, { 0.0f, 4.0f }, { BEST_SIZE - 36.0f, 140.0f });
     textMainBestNumber->SetText("2");
     TextView* unlimited = PanelStyle::Label(*best, "ObjcUnlimited", 150.0f, { 0.0f, 8.0f }, { BEST_SIZE - 36.0f, 170.0f });
     unlimited->SetText("\u221E");
@@ -133,7 +133,7 @@ View* MainPanel::BuildRowKey(View& row, const std::string& name, const std::stri
     auto* holder = row.Add<View>("Objc" + name);
     holder->SetSize({ ROW_PITCH, 170.0f });
     *key = PanelStyle::IconButton(*holder, "Button" + name, icon, { 0.0f, 20.0f }, ROW_KEY, PanelStyle::CARD);
-    TextView* caption = PanelStyle::Label(*holder, "Text" + name, 24.0f, { 0.0f, -56.0f }, { ROW_PITCH - 6.0f, 30.0f },
+    TextView* caption = PanelStyle::Label(*holder, "Text" + name, 23.0f, { 0.0f, -56.0f }, { ROW_PITCH + 20.0f, 30.0f },
         BlockPalette::TEXT_DIM);
     m_terms.push_back(std::make_unique<TermLabel>(m_localization, *caption, termName));
     m_bottomRow.push_back(holder);

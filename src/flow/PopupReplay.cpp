@@ -25,10 +25,10 @@ namespace chainly {
 namespace {
 
     constexpr Vec2 CARD { 640.0f, 900.0f };
-    constexpr float PREVIEW { 170.0f };
-    constexpr float GRID_Y { -50.0f };
+    constexpr float PREVIEW { 150.0f };
+    constexpr float GRID_Y { -84.0f };
     constexpr float PITCH_X { 176.0f };
-    constexpr float PITCH_Y { 200.0f };
+    constexpr float PITCH_Y { 180.0f };
     constexpr int PER_ROW { 3 };
 
 }
@@ -67,7 +67,7 @@ void PopupReplay::OnOpen()
     rim->SetColor(Color { 1.0f, 1.0f, 1.0f, 0.10f });
     rim->SetTouchable(false);
 
-    term(PanelStyle::Label(*card, "TextTitle", 46.0f, { 0.0f, CARD.y * 0.5f - 70.0f }, { 480.0f, 60.0f }), "Ui_StartNumber");
+    term(PanelStyle::Label(*card, "TextTitle", 46.0f, { 0.0f, CARD.y * 0.5f - 70.0f }, { 420.0f, 60.0f }), "Ui_StartNumber");
     TextView* desc = PanelStyle::Label(*card, "TextDescript", 28.0f, { 0.0f, CARD.y * 0.5f - 126.0f }, { 540.0f, 40.0f },
         BlockPalette::TEXT_DIM);
     term(desc, "Ui_StartNumberDesc");
@@ -77,11 +77,11 @@ void PopupReplay::OnOpen()
     SetBackButton(close);
 
     imageBlockBg = card->Add<BlockTile>("ImageBlockBg");
-    imageBlockBg->SetPosition({ 0.0f, 176.0f });
+    imageBlockBg->SetPosition({ 0.0f, 200.0f });
     imageBlockBg->SetSize({ PREVIEW, PREVIEW });
     imageBlockBg->SetCornerRadius(PREVIEW * 0.2f);
     imageBlockBg->SetTouchable(false);
-    textNumber = PanelStyle::Label(*imageBlockBg, "TextNumber", 70.0f, { 0.0f, 3.0f }, { PREVIEW - 28.0f, 96.0f });
+    textNumber = PanelStyle::Label(*imageBlockBg, "TextNumber", 64.0f, { 0.0f, 3.0f }, { PREVIEW - 28.0f, 96.0f });
 
     auto* grid = card->Add<View>("ListStartBlocks");
     grid->SetPosition({ 0.0f, GRID_Y });
@@ -89,7 +89,7 @@ void PopupReplay::OnOpen()
     for (int i = 0; i < BUTTON_COUNT; ++i)
         listStartBlocks.push_back(grid->Add<StartBlock>(i > 0, "StartBlock" + std::to_string(i)));
 
-    m_notice = PanelStyle::Label(*card, "TextNotEnoughCoin", 28.0f, { 0.0f, -CARD.y * 0.5f + 176.0f }, { 540.0f, 36.0f },
+    m_notice = PanelStyle::Label(*card, "TextNotEnoughCoin", 28.0f, { 0.0f, -CARD.y * 0.5f + 165.0f }, { 540.0f, 36.0f },
         Color::Hex(0xFF7A8A));
     m_notice->SetVisible(false);
 
@@ -175,7 +175,7 @@ void PopupReplay::OnClickGetStart()
 
 void PopupReplay::ShowNotEnoughCoin()
 {
-    // Until the message popup comes, the card says it under the choice, with a nudge to be seen.
+    // Said on the card itself, under the choice the player is about to change.
     m_notice->SetText(m_localization.Term("Ui_NotEnoughCoin"));
     m_notice->SetVisible(true);
     TweenManager& tweens = GetScope().GetStage().Tweens();

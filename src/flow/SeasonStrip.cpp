@@ -27,6 +27,9 @@ SeasonStrip::SeasonStrip(View& parent, Localization& localization, float y)
     TextView* title = PanelStyle::Label(*card, "TextSeasonTitle", 26.0f, { 0.0f, height * 0.5f - 30.0f }, { WIDTH - 60.0f, 32.0f },
         BlockPalette::TEXT_DIM);
     m_title = std::make_unique<TermLabel>(localization, *title, "Ui_SeasonRank");
+    m_empty = PanelStyle::Label(*card, "TextSeasonEmpty", 28.0f, { 0.0f, -TITLE_H * 0.5f + 6.0f }, { WIDTH - 60.0f, 40.0f },
+        Color::White());
+    m_emptyTerm = std::make_unique<TermLabel>(localization, *m_empty, "Ui_SeasonEmpty");
     for (int i = 0; i < ROWS; ++i) {
         const float rowY = height * 0.5f - TITLE_H - ROW_H * (static_cast<float>(i) + 0.5f);
         auto* row = card->Add<View>("ListSeasonData" + std::to_string(i));
@@ -49,7 +52,7 @@ void SeasonStrip::HideRows()
 {
     for (View* row : listSeasonData)
         row->SetVisible(false);
-    m_card->SetVisible(false);
+    m_empty->SetVisible(true);
 }
 
 void SeasonStrip::Show(const std::vector<SeasonUserData>& listSeasonUserData, int myUserId)
@@ -70,7 +73,7 @@ void SeasonStrip::Show(const std::vector<SeasonUserData>& listSeasonUserData, in
         listTextSeasonScore[i]->SetText(Static::ShowDoubleInShortScore(entry.bestScore));
         listSeasonMyData[i]->SetVisible(entry.userId == myUserId);
     }
-    m_card->SetVisible(true);
+    m_empty->SetVisible(false);
 }
 
 std::string SeasonStrip::RankOrdinal(int rank)

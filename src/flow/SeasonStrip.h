@@ -14,7 +14,7 @@ class TextView;
 class View;
 
 // The season results strip of the main panel: one row per result the server sent (the player and the
-// ranks around them), the player's own row marked. The whole card hides while no row is shown.
+// ranks around them), the player's own row marked. Without a row the card invites a first game.
 class SeasonStrip {
 public:
     static constexpr int ROWS { 3 };
@@ -33,6 +33,8 @@ public:
     static std::string RankOrdinal(int rank);
 
     View* Card() const { return m_card; }
+    // The line shown while no row is.
+    TextView* EmptyNote() const { return m_empty; }
     std::vector<View*> listSeasonData;
     std::vector<View*> listSeasonMyData;
     std::vector<TextView*> listTextSeasonRank;
@@ -40,7 +42,9 @@ public:
 
 private:
     View* m_card { nullptr };
+    TextView* m_empty { nullptr };
     std::unique_ptr<TermLabel> m_title;
+    std::unique_ptr<TermLabel> m_emptyTerm;
 };
 
 }

@@ -33,8 +33,9 @@ protected:
 
 TEST_F(SeasonStripShow, ShowsTheRowsWithThePlayersOwnMarked)
 {
+    EXPECT_TRUE(strip.EmptyNote()->IsVisible());
     strip.Show({ { 5, 9'000'000, 11 }, { 7, 1234, 12 } }, 7);
-    EXPECT_TRUE(strip.Card()->IsVisible());
+    EXPECT_FALSE(strip.EmptyNote()->IsVisible());
     EXPECT_TRUE(strip.listSeasonData[0]->IsVisible());
     EXPECT_TRUE(strip.listSeasonData[1]->IsVisible());
     EXPECT_FALSE(strip.listSeasonData[2]->IsVisible());
@@ -65,7 +66,7 @@ TEST_F(SeasonStripShow, StaysAsItWasWithoutThePlayersScore)
         SCOPED_TRACE(c.why);
         strip.HideRows();
         strip.Show(c.list, 7);
-        EXPECT_FALSE(strip.Card()->IsVisible());
+        EXPECT_TRUE(strip.EmptyNote()->IsVisible());
         for (View* row : strip.listSeasonData)
             EXPECT_FALSE(row->IsVisible());
     }
