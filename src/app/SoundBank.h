@@ -60,6 +60,8 @@ public:
     const SoundClip* Find(const std::string& name) const;
     // Played once by the boot scene, when both sound settings are on.
     const SoundClip* jingle() const { return Find("Boot-Jingle"); }
+    // The chime every popup makes as it opens.
+    const SoundClip* popupOpen() const;
     const std::deque<SoundClip>& clips() const { return m_clips; }
 
 private:
