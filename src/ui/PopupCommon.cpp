@@ -33,7 +33,11 @@ void PopupCommon::Mount(PopupLayer& layer, View& parent)
     m_state = State::Opening;
     Register(layer.BackKeys());
     OnOpen();
-    PlayPop();
+    // The start step, before the popup's first frame: its opener has configured it by then.
+    m_start = m_scope->AddFrameHook(FramePhase::AfterInput, [this] {
+        m_start.Cancel();
+        PlayPop();
+    });
     layer.Animate(*this, true);
 }
 

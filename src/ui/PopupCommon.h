@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CallHandle.h"
 #include "engine/Scope.h"
 #include "engine/TweenRef.h"
 #include "engine/ViewRef.h"
@@ -77,6 +78,7 @@ private:
     ViewRef m_root;
     std::unique_ptr<Scope> m_scope;
     TweenRef m_animation;
+    CallHandle m_start;
 };
 
 }

@@ -4,6 +4,7 @@
 #include "engine/Ease.h"
 #include "engine/ImageView.h"
 #include "engine/Stage.h"
+#include "ui/BackKeyStack.h"
 #include "ui/InputLock.h"
 #include "ui/PopupCommon.h"
 

@@ -7,6 +7,7 @@
 #include "engine/TextWrap.h"
 #include "ui/Localization.h"
 #include "ui/PopupStyle.h"
+#include "ui/TermLabel.h"
 
 #include <algorithm>
 
@@ -33,6 +34,8 @@ PopupMessage::PopupMessage(Localization& localization)
     , m_localization(localization)
 {
 }
+
+PopupMessage::~PopupMessage() = default;
 
 void PopupMessage::OnOpen()
 {
@@ -69,10 +72,11 @@ void PopupMessage::OnOpen()
     m_buttonYes->SetPosition({ (ANSWER_SIZE.x + ANSWER_GAP) * 0.5f, 0.0f });
     m_buttonYes->SetOnClick([this] { OnClickYes(); });
 
+    for (auto [button, term] : { std::pair { m_buttonOk, "Ui_Ok" }, { m_buttonYes, "Ui_Yes" }, { m_buttonNo, "Ui_No" } })
+        m_terms.push_back(std::make_unique<TermLabel>(m_localization, *button->Label(), term));
+
     SetBackButton(m_buttonOk);
     SetButton(false);
-    ApplyTerms();
-    GetScope().Connect(m_localization.languageChanged, [this] { ApplyTerms(); });
 }
 
 void PopupMessage::SetData(const std::string& message)
@@ -126,13 +130,6 @@ void PopupMessage::Answer(bool yes)
         answer(yes);
     }
     Close();
-}
-
-void PopupMessage::ApplyTerms()
-{
-    m_buttonOk->Label()->SetText(m_localization.Term("Ui_Ok"));
-    m_buttonYes->Label()->SetText(m_localization.Term("Ui_Yes"));
-    m_buttonNo->Label()->SetText(m_localization.Term("Ui_No"));
 }
 
 void PopupMessage::Layout()

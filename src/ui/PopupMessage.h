@@ -3,13 +3,16 @@
 #include "ui/PopupCommon.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace chainly {
 
 class Button;
 class ImageView;
 class Localization;
+class TermLabel;
 class TextView;
 class View;
 
@@ -22,6 +25,7 @@ public:
     static constexpr float WIDTH { 600.0f };
 
     explicit PopupMessage(Localization& localization);
+    ~PopupMessage() override;
 
     // The message, shown unchanged (callers look their terms up).
     void SetData(const std::string& message);
@@ -43,7 +47,6 @@ protected:
 
 private:
     void Answer(bool yes);
-    void ApplyTerms();
     void Layout();
 
     Localization& m_localization;
@@ -54,6 +57,7 @@ private:
     Button* m_buttonOk { nullptr };
     Button* m_buttonYes { nullptr };
     Button* m_buttonNo { nullptr };
+    std::vector<std::unique_ptr<TermLabel>> m_terms;
 };
 
 }
