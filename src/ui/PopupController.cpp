@@ -40,7 +40,11 @@ PopupController::PopupController(UiLayers& layers, Localization& localization)
 
     BackKeyStack& backKeys = m_layers.BackKeys();
     m_unclaimedBefore = std::move(backKeys.onUnclaimed);
-    backKeys.onUnclaimed = [this] { ShowPopupExit(); };
+    backKeys.onUnclaimed = [this] {
+        // A scene fading in holds input, the back key too.
+        if (!m_layers.Scenes().IsTransitioning())
+            ShowPopupExit();
+    };
 }
 
 PopupController::~PopupController()

@@ -12,7 +12,7 @@ class PopupIndicator : public PopupCommon {
 public:
     static constexpr const char* NAME = "PopupIndicator";
     static constexpr int DOTS { 12 };
-    // One step of the spinner each tick: the dots stay put and the bright one walks round.
+    // The ring turns one dot per step, so the bright head walks round.
     static constexpr double STEP_SECONDS { 1.0 / 12.0 };
 
     PopupIndicator();

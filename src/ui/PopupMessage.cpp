@@ -15,7 +15,7 @@ namespace chainly {
 
 namespace {
 
-constexpr float TEXT_WIDTH { PopupMessage::WIDTH - 96.0f };
+constexpr float TEXT_WIDTH { PopupMessage::WIDTH - 80.0f };
 // Past this the text shrinks instead of pushing the buttons off the card.
 constexpr float MAX_TEXT_HEIGHT { 640.0f };
 constexpr float TOP_PAD { 96.0f }; // room under the badge
@@ -24,7 +24,7 @@ constexpr float BOTTOM_PAD { 44.0f };
 constexpr float BADGE { 104.0f };
 constexpr float PANEL_Y { 30.0f };
 constexpr Vec2 OK_SIZE { 300.0f, PopupStyle::BUTTON_HEIGHT };
-constexpr Vec2 ANSWER_SIZE { 236.0f, PopupStyle::BUTTON_HEIGHT };
+constexpr Vec2 ANSWER_SIZE { 244.0f, PopupStyle::BUTTON_HEIGHT };
 constexpr float ANSWER_GAP { 24.0f };
 
 }

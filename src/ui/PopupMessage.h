@@ -22,7 +22,7 @@ class View;
 class PopupMessage : public PopupCommon {
 public:
     static constexpr const char* NAME = "PopupMessage";
-    static constexpr float WIDTH { 600.0f };
+    static constexpr float WIDTH { 620.0f };
 
     explicit PopupMessage(Localization& localization);
     ~PopupMessage() override;

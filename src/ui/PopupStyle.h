@@ -27,7 +27,7 @@ public:
     static constexpr Color BACKDROP { Color::Hex(0x121629) };
     static constexpr float CARD_RADIUS { 40.0f };
     static constexpr float BUTTON_HEIGHT { 96.0f };
-    static constexpr float MESSAGE_FONT { 38.0f };
+    static constexpr float MESSAGE_FONT { 36.0f };
     static constexpr float BUTTON_FONT { 40.0f };
 
     // A card named `name` under `parent`, with its shadow and rim drawn as its first children; SetCardSize

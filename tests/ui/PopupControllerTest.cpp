@@ -14,6 +14,7 @@
 #include "ui/PopupReplayBase.h"
 #include "ui/PopupSounds.h"
 #include "ui/Scene.h"
+#include "ui/SceneManager.h"
 #include "ui/UiLayers.h"
 
 #include <gtest/gtest.h>
@@ -531,6 +532,16 @@ TEST_F(PopupControllerTest, TheExitQuestionQuitsOnYesAndLeavesEverythingAsItWasO
     Settle();
     ASSERT_TRUE(driver.TapView(std::string(MESSAGE) + "Buttons/ButtonYes"));
     EXPECT_EQ(std::count(log.begin(), log.end(), "quit"), 1);
+}
+
+TEST_F(PopupControllerTest, TheExitQuestionWaitsWhileASceneFadesIn)
+{
+    layers.Scenes().Show(std::make_unique<BoardScene>(log));
+    PressBack();
+    EXPECT_FALSE(popups.popupMessage->IsActive());
+    driver.Seconds(SceneManager::DEFAULT_FADE_SECONDS + 0.05);
+    PressBack();
+    EXPECT_TRUE(ExitQuestionShown());
 }
 
 TEST_F(PopupControllerTest, OneHideEndsAnyNumberOfIndicatorShows)
