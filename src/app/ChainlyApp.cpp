@@ -1,7 +1,7 @@
 #include "app/ChainlyApp.h"
 
 #include "app/FxManager.h"
-#include "app/FxPopupSounds.h"
+#include "app/FxUiSounds.h"
 #include "app/GameDataSoundSettings.h"
 #include "app/Services.h"
 #include "app/SoundSystem.h"
@@ -73,7 +73,7 @@ void ChainlyApp::StartSound()
         m_sound->Start(m_stage, *m_soundSettings);
     }
     m_feedback = std::make_unique<FxPuzzleFeedback>(fx);
-    m_popupSounds = std::make_unique<FxPopupSounds>(fx, m_sound->bank());
+    m_uiSounds = std::make_unique<FxUiSounds>(fx, m_sound->bank());
 }
 
 void ChainlyApp::Start()
@@ -85,7 +85,7 @@ void ChainlyApp::Start()
     m_wallet = std::make_unique<Wallet>(*m_record);
     m_missions = std::make_unique<MissionCounter>(*m_record);
     m_layers = std::make_unique<UiLayers>(m_stage);
-    m_layers->Popups().SetSounds(m_popupSounds.get());
+    m_layers->Popups().SetSounds(m_uiSounds.get());
     m_popups = std::make_unique<PopupController>(*m_layers, m_services.localization);
     m_popups->onQuit = [this] { m_wantsQuit = true; };
     ShowGame();

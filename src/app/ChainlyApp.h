@@ -7,7 +7,7 @@
 
 namespace chainly {
 
-class FxPopupSounds;
+class FxUiSounds;
 class GameDataSoundSettings;
 class GameScene;
 class MemoryPuzzleRecord;
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<GameDataSoundSettings> m_soundSettings;
     std::unique_ptr<SoundSystem> m_sound;
     std::unique_ptr<PuzzleFeedback> m_feedback;
-    std::unique_ptr<FxPopupSounds> m_popupSounds;
+    std::unique_ptr<FxUiSounds> m_uiSounds;
     // The scenes hold on to everything above, so they go first.
     std::unique_ptr<UiLayers> m_layers;
     // Its holders' popups live in the layers, so it goes before them.

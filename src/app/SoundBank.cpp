@@ -5,7 +5,6 @@
 #include "app/MusicScore.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
-#include "ui/PopupSounds.h"
 
 namespace chainly {
 
@@ -136,7 +135,7 @@ const std::vector<SoundBank::Recipe>& SoundBank::Recipes()
         all.push_back({ "Coin-Dummy", [](std::stop_token) { return SingleChime(96, 0.25, 0.35f); } });
         all.push_back({ "Selecting", [](std::stop_token) { return Selecting(); } });
         all.push_back({ "No-Place", [](std::stop_token) { return NoPlace(); } });
-        all.push_back({ PopupSounds::APPEAR_CLIP, [](std::stop_token) { return TwoNoteChime(84, 91, 0.32, 0.32f); } });
+        all.push_back({ POPUP_OPEN_NAME, [](std::stop_token) { return TwoNoteChime(84, 91, 0.3, 0.3f); } });
         all.push_back({ "Boot-Jingle", [](std::stop_token) { return Jingle(); } });
         // The loops last: they take the longest, and a game can start without its music.
         all.push_back({ "Bgm-Main", [](std::stop_token stop) { return MusicScore::Render(MusicScore::Main(), 0.8f, stop); } });
@@ -223,11 +222,6 @@ void SoundBank::LoadFinished(std::vector<SoundRenderer::Finished> finished, BgmM
     m_renderer.reset();
     if (m_unloaded > 0)
         Log::Warning("Sounds not loaded by the audio backend: " + std::to_string(m_unloaded));
-}
-
-const SoundClip* SoundBank::popupOpen() const
-{
-    return Find(PopupSounds::APPEAR_CLIP);
 }
 
 const SoundClip* SoundBank::Find(const std::string& name) const
