@@ -1,6 +1,7 @@
 #include "app/ChainlyApp.h"
 
 #include "app/FxManager.h"
+#include "app/FxUiSounds.h"
 #include "app/GameDataSoundSettings.h"
 #include "app/Services.h"
 #include "app/SoundSystem.h"
@@ -8,6 +9,7 @@
 #include "data/PlayerDataBoot.h"
 #include "engine/Stage.h"
 #include "flow/GameScene.h"
+#include "flow/PopupReplay.h"
 #include "online/UserDataSync.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -18,6 +20,8 @@
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
+#include "ui/PopupController.h"
+#include "ui/PopupLayer.h"
 #include "ui/UiLayers.h"
 
 namespace chainly {
@@ -39,6 +43,7 @@ ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
 
 ChainlyApp::~ChainlyApp()
 {
+    m_popups.reset();
     m_layers.reset();
 }
 
@@ -69,6 +74,7 @@ void ChainlyApp::StartSound()
         m_sound->Start(m_stage, *m_soundSettings);
     }
     m_feedback = std::make_unique<FxPuzzleFeedback>(fx);
+    m_uiSounds = std::make_unique<FxUiSounds>(fx, m_sound->bank());
 }
 
 void ChainlyApp::Start()
@@ -80,21 +86,24 @@ void ChainlyApp::Start()
     m_wallet = std::make_unique<Wallet>(*m_record);
     m_missions = std::make_unique<MissionCounter>(*m_record);
     m_layers = std::make_unique<UiLayers>(m_stage);
+    m_layers->Popups().SetSounds(m_uiSounds.get());
+    m_popups = std::make_unique<PopupController>(*m_layers, m_services.localization);
+    m_popups->onQuit = [this] { m_wantsQuit = true; };
+    m_popups->Attach(m_popups->popupReplay, PopupReplay::NAME,
+        [this] { return std::make_unique<PopupReplay>(*m_record, *m_wallet, m_services.localization, *m_popups); });
     ShowGame();
 }
 
 void ChainlyApp::ShowGame()
 {
     GameScene::Context context { *m_record, *m_reports, m_services.boardRandom, *m_wallet, *m_missions, m_services.localization,
-        m_layers->Popups(), m_feedback.get() };
+        m_layers->Popups(), *m_popups, m_feedback.get() };
     if (m_usesPlayerRecord) {
         context.data = &m_services.data;
         context.login = &m_services.login;
         context.sync = &m_services.sync;
     }
     auto game = std::make_unique<GameScene>(context);
-    // No popup exists yet to ask first; the exit question comes with the popup controller.
-    game->onBack = [this] { m_wantsQuit = true; };
     // The first scene shows at once: nothing to fade from.
     m_layers->Scenes().Show(std::move(game), 0.0f);
 }
@@ -136,8 +145,9 @@ bool ChainlyApp::IsAutoplaying() const
 
 void ChainlyApp::OnBackKey()
 {
+    // Dispatched in this frame's input step, once, whatever else the frame brings.
     if (m_layers)
-        m_layers->BackKeys().Press();
+        m_layers->BackKeys().Release();
 }
 
 }

@@ -9,13 +9,13 @@
 #include "engine/TextView.h"
 #include "flow/MainPanel.h"
 #include "flow/PanelSwitch.h"
-#include "flow/PopupReplay.h"
 #include "online/UserDataSync.h"
 #include "puzzle/Block.h"
 #include "puzzle/CoinAnimator.h"
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
 #include "puzzle/Static.h"
+#include "ui/PopupController.h"
 #include "ui/PopupLayer.h"
 
 #include <charconv>
@@ -77,7 +77,7 @@ void GameScene::Enter()
     m_layout.buttonHome->SetOnClick([this] { GoHome(); });
     m_gamePanelBack.SetObject(*m_layout.gamePanel);
     m_gamePanelBack.SetBackButton(m_layout.buttonHome);
-    m_gamePanelBack.Register(m_context.popups.BackKeys());
+    m_gamePanelBack.Register(m_context.popupLayer.BackKeys());
     BindMainKeys();
     m_bot = std::make_unique<PuzzleBot>(stage, *m_puzzle);
 
@@ -96,9 +96,29 @@ void GameScene::Enter()
 
 void GameScene::BindMainKeys()
 {
-    // The other keys open screens still to come (daily bonus, missions, mailbox, leaderboards,
-    // profile, settings, free coins); they get their operations with the popup controller.
+    PopupController& popups = m_context.popups;
+    Scope& scope = GetScope();
+    // The popups may outlive the scene: their actions go through its scope.
+    auto coins = scope.Wrap([this] { SetCoinCount(); });
     m_main->buttonPlay->SetOnClick([this] { OnClickPlay(); });
+    m_main->buttonDailyBonus->SetOnClick([&popups, coins] { popups.ShowPopupDailyBonus(coins, nullptr); });
+    m_main->buttonDailyMission->SetOnClick([&popups, coins] { popups.ShowPopupDailyMission(coins, nullptr); });
+    m_main->buttonMailBox->SetOnClick([&popups, coins] { popups.ShowPopupMailBox(coins, nullptr); });
+    m_main->buttonSetting->SetOnClick([&popups, coins] { popups.ShowPopupSetting(coins, nullptr); });
+    m_main->buttonLeaderboard->SetOnClick([&popups] { popups.ShowPopupLeaderboard(nullptr); });
+    // Signing in as another player brings another record: the whole scene reads it again.
+    m_main->buttonProfile->SetOnClick([this, &popups, &scope] {
+        popups.ShowPopupProfile(m_puzzle->blockColor, scope.Wrap([this] { ReloadFromRecord(); }), nullptr);
+    });
+}
+
+void GameScene::ReloadFromRecord()
+{
+    m_puzzle->SetInitData();
+    const int best = m_context.record.BestPowerRecord();
+    m_main->ShowBestNumber(best, m_puzzle->ColorOf(best));
+    ShowMailNotice();
+    ShowSeason();
 }
 
 void GameScene::Exit()
@@ -107,12 +127,6 @@ void GameScene::Exit()
     if (m_bot)
         m_bot->Stop();
     m_gamePanelBack.Unregister();
-}
-
-void GameScene::OnBackKey()
-{
-    if (onBack)
-        onBack();
 }
 
 void GameScene::ShowMainPanel(bool shown)
@@ -140,6 +154,17 @@ void GameScene::OnClickPlay()
     OnSwitch(
         [this] {
             m_puzzle->startGameTime = Static::NowTime();
+            m_main->objcMainPanel->SetVisible(false);
+            // A first game learns the gesture first; without a tutorial to show, it starts as if done.
+            if (m_context.data && !m_context.data->IsDoneTutorial() && m_context.popups.popupTutorial) {
+                m_context.popups.ShowPopupTutorial(m_puzzle->blockSize, m_puzzle->blockColor, m_puzzle->moveCurve, *Root(),
+                    GetScope().Wrap([this] {
+                        ShowMainPanel(false);
+                        if (m_puzzle->CheckGameOver())
+                            ShowGameOver();
+                    }));
+                return;
+            }
             ShowMainPanel(false);
             if (m_puzzle->CheckGameOver()) {
                 ShowGameOver();
@@ -158,11 +183,9 @@ void GameScene::OnClickPlay()
 
 void GameScene::ShowPopupReplay()
 {
-    auto popup = std::make_unique<PopupReplay>(m_context.record, m_context.wallet, m_context.localization);
-    PopupReplay& opened = m_context.popups.Open(std::move(popup));
     Scope& scope = GetScope();
-    opened.SetData(m_puzzle->blockColor, scope.Wrap([this](int n) { ShowCoinToast(n); }),
-        scope.Wrap([this](int s, int t) { StartFromChoice(s, t); }));
+    m_context.popups.ShowPopupReplay(m_puzzle->blockColor, scope.Wrap([this](int n) { ShowCoinToast(n); }),
+        scope.Wrap([this](int s, int t) { StartFromChoice(s, t); }), nullptr);
 }
 
 void GameScene::StartFromChoice(int startPower, int getNextStartPower)

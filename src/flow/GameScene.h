@@ -5,7 +5,6 @@
 #include "ui/BackManager.h"
 #include "ui/Scene.h"
 
-#include <functional>
 #include <memory>
 
 namespace chainly {
@@ -17,6 +16,7 @@ class MainPanel;
 class MissionCounter;
 class MoveReports;
 class PanelSwitch;
+class PopupController;
 class PopupLayer;
 class PuzzleBot;
 class PuzzleFeedback;
@@ -42,7 +42,8 @@ public:
         Wallet& wallet;
         MissionCounter& missions;
         Localization& localization;
-        PopupLayer& popups;
+        PopupLayer& popupLayer;
+        PopupController& popups;
         PuzzleFeedback* feedback { nullptr };
         GameData* data { nullptr };
         LoginData* login { nullptr };
@@ -56,7 +57,6 @@ public:
 
     void Enter() override;
     void Exit() override;
-    void OnBackKey() override;
 
     // The play key: to the board, offering a start number to a player past 4096 before a game has scored.
     void OnClickPlay();
@@ -86,15 +86,13 @@ public:
     MainPanel* Main() const { return m_main.get(); }
     const FocusWatcher& Focus() const { return m_focus; }
 
-    // The back key with nothing above the scene to take it (the main panel's: the exit question).
-    std::function<void()> onBack;
-
 private:
     void ShowMainPanel(bool shown);
     void ShowSeason();
     void ShowPopupReplay();
     void ShowGameOver();
     void BindMainKeys();
+    void ReloadFromRecord();
 
     Context m_context;
     std::unique_ptr<PuzzleManager> m_puzzle;

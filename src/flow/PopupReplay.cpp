@@ -15,6 +15,7 @@
 #include "puzzle/RoundedFrame.h"
 #include "puzzle/Static.h"
 #include "rewards/Wallet.h"
+#include "ui/PopupController.h"
 #include "ui/Localization.h"
 #include "ui/TermLabel.h"
 
@@ -33,17 +34,18 @@ namespace {
 
 }
 
-PopupReplay::PopupReplay(PuzzleRecord& record, Wallet& wallet, Localization& localization)
-    : PopupCommon(NAME)
+PopupReplay::PopupReplay(PuzzleRecord& record, Wallet& wallet, Localization& localization, PopupController& popups)
+    : PopupReplayBase(NAME)
     , m_record(record)
     , m_wallet(wallet)
     , m_localization(localization)
+    , m_popups(popups)
 {
 }
 
 PopupReplay::~PopupReplay() = default;
 
-void PopupReplay::SetData(const std::vector<Color>& colors, std::function<void(int)> getActionGetFreeCoin,
+void PopupReplay::SetData(const ColorList& colors, std::function<void(int)> getActionGetFreeCoin,
     std::function<void(int, int)> getActionGetStartPower)
 {
     m_colors = colors;
@@ -88,10 +90,6 @@ void PopupReplay::OnOpen()
     grid->SetSize({ CARD.x, PITCH_Y * 2.0f });
     for (int i = 0; i < BUTTON_COUNT; ++i)
         listStartBlocks.push_back(grid->Add<StartBlock>(i > 0, "StartBlock" + std::to_string(i)));
-
-    m_notice = PanelStyle::Label(*card, "TextNotEnoughCoin", 28.0f, { 0.0f, -CARD.y * 0.5f + 165.0f }, { 540.0f, 36.0f },
-        Color::Hex(0xFF7A8A));
-    m_notice->SetVisible(false);
 
     auto* start = card->Add<Button>("ButtonGetStart");
     start->SetPosition({ 0.0f, -CARD.y * 0.5f + 96.0f });
@@ -151,7 +149,6 @@ void PopupReplay::OnSelect(StartBlock& picked, int power, int needCoin)
     getNeedCoin = needCoin;
     nextStartPower = StartNumberRules::NextStartPower(picked.index, power);
     ShowPreview(power);
-    m_notice->SetVisible(false);
 }
 
 void PopupReplay::ShowPreview(int power)
@@ -165,23 +162,12 @@ void PopupReplay::OnClickGetStart()
     if (GetState() != State::Open)
         return;
     if (!m_wallet.Spend(getNeedCoin, CoinReason::StartNumber)) {
-        ShowNotEnoughCoin();
+        m_popups.ShowPopupMessage(m_localization.Term("Ui_NotEnoughCoin"), nullptr);
         return;
     }
     if (actionGetStartPower)
         actionGetStartPower(getStartPower, nextStartPower);
     Close();
-}
-
-void PopupReplay::ShowNotEnoughCoin()
-{
-    // Said on the card itself, under the choice the player is about to change.
-    m_notice->SetText(m_localization.Term("Ui_NotEnoughCoin"));
-    m_notice->SetVisible(true);
-    TweenManager& tweens = GetScope().GetStage().Tweens();
-    tweens.KillTarget(*m_notice);
-    m_notice->SetScale(1.0f);
-    GetScope().Own(tweens.PunchScale(*m_notice, { 0.12f, 0.12f }, 0.3f));
 }
 
 }

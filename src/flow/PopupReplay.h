@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "ui/PopupCommon.h"
+#include "ui/PopupReplayBase.h"
 
 #include <functional>
 #include <memory>
@@ -11,6 +10,7 @@ namespace chainly {
 
 class BlockTile;
 class Localization;
+class PopupController;
 class PuzzleRecord;
 class StartBlock;
 class TermLabel;
@@ -19,18 +19,18 @@ class Wallet;
 
 // The start-number choice before a new game: a free start from 2 or, for coins, from a higher number
 // below the best one reached. Confirming pays through the wallet and hands (start power, next-start
-// power) to the opener.
-class PopupReplay : public PopupCommon {
+// power) to the opener; a choice the player cannot pay for says so in a message and changes nothing.
+class PopupReplay : public PopupReplayBase {
 public:
     static constexpr const char* NAME = "PopupReplay";
     static constexpr int BUTTON_COUNT { 6 };
 
-    PopupReplay(PuzzleRecord& record, Wallet& wallet, Localization& localization);
+    PopupReplay(PuzzleRecord& record, Wallet& wallet, Localization& localization, PopupController& popups);
     ~PopupReplay() override;
 
     // Before or after the popup opens.
-    void SetData(const std::vector<Color>& colors, std::function<void(int)> getActionGetFreeCoin,
-        std::function<void(int, int)> getActionGetStartPower);
+    void SetData(const ColorList& colors, std::function<void(int)> getActionGetFreeCoin,
+        std::function<void(int, int)> getActionGetStartPower) override;
     // The confirm button.
     void OnClickGetStart();
 
@@ -50,15 +50,14 @@ private:
     void Apply();
     void OnSelect(StartBlock& picked, int power, int needCoin);
     void ShowPreview(int power);
-    void ShowNotEnoughCoin();
     void ArrangeButtons();
 
     PuzzleRecord& m_record;
     Wallet& m_wallet;
     Localization& m_localization;
-    std::vector<Color> m_colors;
+    PopupController& m_popups;
+    ColorList m_colors;
     bool m_hasData { false };
-    TextView* m_notice { nullptr };
     std::vector<std::unique_ptr<TermLabel>> m_terms;
 };
 

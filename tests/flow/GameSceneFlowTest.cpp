@@ -17,6 +17,9 @@
 #include "rewards/Wallet.h"
 #include "support/LocalPlayerRecord.h"
 #include "ui/Localization.h"
+#include "ui/PopupController.h"
+#include "ui/PopupMessage.h"
+#include "ui/PopupTutorialBase.h"
 #include "ui/UiLayers.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +50,14 @@ namespace {
                 localization.AddLanguage(text);
             record.LoadReturningPlayer();
             clock.SetUnixSeconds(1735000000);
+            popups.Attach(popups.popupReplay, PopupReplay::NAME,
+                [this] { return std::make_unique<PopupReplay>(record.data, wallet, localization, popups); });
         }
 
         void StartScene()
         {
             auto scene = std::make_unique<GameScene>(GameScene::Context { record.data, record.sync, boardRandom, wallet, missions,
-                localization, layers.Popups(), nullptr, &record.data, &record.login, &record.sync });
-            scene->onBack = [this] { ++unclaimedBacks; };
+                localization, layers.Popups(), popups, nullptr, &record.data, &record.login, &record.sync });
             game = scene.get();
             layers.Scenes().Show(std::move(scene), 0.0f);
             // A scene shown before is freed between frames.
@@ -85,8 +89,8 @@ namespace {
         Stage stage;
         HeadlessDriver driver { stage };
         UiLayers layers { stage };
+        PopupController popups { layers, localization };
         GameScene* game { nullptr };
-        int unclaimedBacks { 0 };
     };
 
 }
@@ -132,7 +136,9 @@ TEST_F(GameSceneFlowTest, StartsOnTheMainPanelInTheGamesOrder)
     EXPECT_FALSE(game->Main()->imageNoticeMail->IsVisible());
     // Nothing on the main panel claims the back key: the exit question's turn.
     driver.Back();
-    EXPECT_EQ(unclaimedBacks, 1);
+    driver.Frames(1);
+    EXPECT_TRUE(driver.IsShown("Popups/PopupMessage/Panel/Buttons/ButtonYes"));
+    EXPECT_EQ(driver.TextOf("Popups/PopupMessage/Panel/TextMessage"), localization.Term("Ui_ExitDescript"));
 }
 
 TEST_F(GameSceneFlowTest, TheBestNumberAtTheCapShowsTheUnlimitedMark)
@@ -173,7 +179,7 @@ TEST_F(GameSceneFlowTest, HomeAndPlayAgainKeepTheBoardAndScore)
 
     driver.Back();
     driver.Seconds(1.1);
-    EXPECT_EQ(unclaimedBacks, 0) << "the game panel's back key goes home";
+    EXPECT_EQ(layers.Popups().ShownCount(), 0u) << "the game panel's back key goes home, no exit question";
     EXPECT_TRUE(driver.IsShown("Scenes/Game/MainPanel"));
     EXPECT_EQ(BoardSave::Print(game->Puzzle()->BoardFromBlocks()), board);
 }
@@ -199,7 +205,7 @@ TEST_F(GameSceneFlowTest, ARestoredGameAfterARestartGoesStraightToTheBoard)
     Wallet restartedWallet { restarted.data };
     MissionCounter restartedMissions { restarted.data };
     auto scene = std::make_unique<GameScene>(GameScene::Context { restarted.data, restarted.sync, boardRandom, restartedWallet,
-        restartedMissions, localization, layers.Popups(), nullptr, &restarted.data, &restarted.login, &restarted.sync });
+        restartedMissions, localization, layers.Popups(), popups, nullptr, &restarted.data, &restarted.login, &restarted.sync });
     game = scene.get();
     layers.Scenes().Show(std::move(scene), 0.0f);
     Play();
@@ -209,6 +215,43 @@ TEST_F(GameSceneFlowTest, ARestoredGameAfterARestartGoesStraightToTheBoard)
     // The scene goes before the record it listens to.
     layers.Scenes().Show(std::make_unique<Scene>("End"), 0.0f);
     driver.Frames(2);
+}
+
+// A stand-in for the tutorial of its own branch: it only has to open and be closed.
+class OpenedTutorial final : public PopupTutorialBase {
+public:
+    OpenedTutorial()
+        : PopupTutorialBase("PopupTutorial")
+    {
+    }
+    void SetData(float, const ColorList&, EaseFunction, const View&) override { }
+};
+
+TEST_F(GameSceneFlowTest, AFirstPlayOpensTheTutorialWhenThereIsOneAndTheBoardAfterIt)
+{
+    const struct {
+        bool doneTutorial;
+        bool hasTutorial;
+        bool tutorialOpens;
+    } cases[] = { { false, true, true }, { false, false, false }, { true, true, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "done " << c.doneTutorial << ", tutorial " << c.hasTutorial);
+        record.data.SetIsDoneTutorial(c.doneTutorial);
+        popups.popupTutorial.reset();
+        if (c.hasTutorial)
+            popups.Attach(popups.popupTutorial, "PopupTutorial", [] { return std::make_unique<OpenedTutorial>(); });
+        StartScene();
+        Play();
+        auto* tutorial = dynamic_cast<OpenedTutorial*>(layers.Popups().Top());
+        EXPECT_EQ(tutorial != nullptr, c.tutorialOpens);
+        EXPECT_EQ(game->IsGamePanelShown(), !c.tutorialOpens);
+        EXPECT_FALSE(driver.IsShown("Scenes/Game/MainPanel"));
+        if (tutorial) {
+            tutorial->Close();
+            driver.Seconds(0.5);
+            EXPECT_TRUE(game->IsGamePanelShown());
+        }
+    }
 }
 
 TEST_F(GameSceneFlowTest, PlayOnABoardWithoutMovesShowsTheEndAtOnce)
@@ -321,17 +364,19 @@ TEST_F(GameSceneFlowTest, AStartThePlayerCannotPayForChangesNothing)
     ASSERT_TRUE(driver.TapView("StartBlock3")); // 4096 for 300
     ASSERT_TRUE(driver.TapView("ButtonGetStart"));
     driver.Seconds(1.0);
-    EXPECT_EQ(StartChoice(), layers.Popups().Top()) << "the choice stays open";
-    ASSERT_NE(StartChoice(), nullptr);
-    EXPECT_EQ(driver.TextOf("TextNotEnoughCoin"), localization.Term("Ui_NotEnoughCoin"));
-    EXPECT_TRUE(driver.IsShown("TextNotEnoughCoin"));
+    auto* message = dynamic_cast<PopupMessage*>(layers.Popups().Top());
+    ASSERT_NE(message, nullptr) << "a message over the choice";
+    EXPECT_EQ(driver.TextOf("Popups/PopupMessage/Panel/TextMessage"), localization.Term("Ui_NotEnoughCoin"));
+    EXPECT_EQ(layers.Popups().ShownCount(), 2u) << "the choice stays open under it";
     EXPECT_EQ(record.data.CoinCount(), 250);
     EXPECT_EQ(record.data.UseCoin(), 0);
     EXPECT_EQ(BoardSave::Print(game->Puzzle()->BoardFromBlocks()), board);
 
-    // A cheaper choice then goes through.
+    // Dismissed, a cheaper choice then goes through.
+    message->Close();
+    driver.Seconds(0.5);
+    ASSERT_NE(StartChoice(), nullptr);
     ASSERT_TRUE(driver.TapView("StartBlock2")); // 2048 for 200
-    EXPECT_FALSE(driver.IsShown("TextNotEnoughCoin"));
     ASSERT_TRUE(driver.TapView("ButtonGetStart"));
     driver.Seconds(1.0);
     EXPECT_EQ(layers.Popups().ShownCount(), 0u);

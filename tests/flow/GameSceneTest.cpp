@@ -12,6 +12,7 @@
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
 #include "ui/Localization.h"
+#include "ui/PopupController.h"
 #include "ui/UiLayers.h"
 
 #include "../puzzle/RecordingFlow.h"
@@ -30,7 +31,7 @@ namespace {
     protected:
         GameSceneTest()
         {
-            auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, localization, layers.Popups() });
+            auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, localization, layers.Popups(), popups });
             game = scene.get();
             layers.Scenes().Show(std::move(scene), 0.0f);
         }
@@ -59,6 +60,7 @@ namespace {
         Stage stage;
         HeadlessDriver driver { stage };
         UiLayers layers { stage };
+        PopupController popups { layers, localization };
         GameScene* game { nullptr };
         RecordingFlow flow;
         std::function<void()> offered;
@@ -76,12 +78,15 @@ TEST_F(GameSceneTest, ShowsTheMainPanelAtOnceWithTheBoardReadyUnderIt)
     EXPECT_EQ(game->Puzzle()->Blocks().size(), 40u);
 }
 
-TEST_F(GameSceneTest, TheBackKeyWithNothingOpenGoesToTheScene)
+TEST_F(GameSceneTest, TheBackKeyWithNothingOpenOnTheMainPanelAsksWhetherToLeave)
 {
-    int backs = 0;
-    game->onBack = [&backs] { ++backs; };
+    int quits = 0;
+    popups.onQuit = [&quits] { ++quits; };
     driver.Back();
-    EXPECT_EQ(backs, 1);
+    driver.Frames(1);
+    EXPECT_TRUE(driver.IsShown("Popups/PopupMessage/Panel/Buttons/ButtonYes"));
+    EXPECT_EQ(driver.TextOf("Popups/PopupMessage/Panel/TextMessage"), "Ui_ExitDescript");
+    EXPECT_EQ(quits, 0);
 }
 
 // Closing the scene mid-move cancels every call the board had made: nothing runs against the freed board
@@ -117,7 +122,7 @@ TEST_F(GameSceneTest, ClosingMidMoveLeavesNothingToCallBack)
             StoreDoubleBlockBoard();
         offered = nullptr;
         flow.doubleBlock = [this](bool, int, std::function<void()> getDouble, std::function<void()>) { offered = std::move(getDouble); };
-        auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, localization, layers.Popups() });
+        auto scene = std::make_unique<GameScene>(GameScene::Context { record, record, boardRandom, wallet, missions, localization, layers.Popups(), popups });
         game = scene.get();
         layers.Scenes().Show(std::move(scene), 0.0f);
         game->Puzzle()->SetFlow(&flow);

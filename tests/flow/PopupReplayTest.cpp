@@ -9,6 +9,7 @@
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "rewards/Wallet.h"
 #include "ui/Localization.h"
+#include "ui/PopupController.h"
 #include "ui/UiLayers.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace chainly {
 
 namespace {
 
-    // The choice on its own in the popup layer, as its opener sets it up.
+    // The choice on its own, opened through the controller as the game scene opens it.
     class PopupReplayTest : public ::testing::Test {
     protected:
         PopupReplayTest()
@@ -30,12 +31,14 @@ namespace {
         }
         PopupReplay& Open()
         {
-            PopupReplay& popup = layers.Popups().Open(std::make_unique<PopupReplay>(record, wallet, localization));
-            popup.SetData(BlockPalette::Default(), [this](int n) { freeCoins.push_back(n); },
-                [this](int s, int t) { starts.emplace_back(s, t); });
-            popup.SetCallback([this] { ++closes; });
+            popups.Attach(popups.popupReplay, PopupReplay::NAME,
+                [this] { return std::make_unique<PopupReplay>(record, wallet, localization, popups); });
+            popups.ShowPopupReplay(BlockPalette::Default(), [this](int n) { freeCoins.push_back(n); },
+                [this](int s, int t) { starts.emplace_back(s, t); }, [this] { ++closes; });
             driver.Seconds(0.5);
-            return popup;
+            auto* popup = dynamic_cast<PopupReplay*>(popups.popupReplay->Child());
+            EXPECT_NE(popup, nullptr);
+            return *popup;
         }
 
         MemoryPuzzleRecord record;
@@ -44,6 +47,7 @@ namespace {
         Stage stage;
         HeadlessDriver driver { stage };
         UiLayers layers { stage };
+        PopupController popups { layers, localization };
         std::vector<std::pair<int, int>> starts;
         std::vector<int> freeCoins;
         int closes { 0 };
