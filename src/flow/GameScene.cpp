@@ -81,13 +81,13 @@ void GameScene::Enter()
     BindMainKeys();
     m_bot = std::make_unique<PuzzleBot>(stage, *m_puzzle);
 
-    // Start-up, in the game's order. Sign-in, the terms, the daily bonus and the mission notice join
-    // here as their screens come; the front end already tracks one finger only.
+    // Start-up, in the game's order (sign-in, the terms, the daily bonus and the mission notice have no
+    // screens yet; the front end tracks one finger only).
     ShowMailNotice();
     ShowMainPanel(true);
     m_main->Season().HideRows();
     m_puzzle->SetInitData();
-    m_main->ShowBestNumber(m_context.record.BestPowerRecord(), m_puzzle->ColorOf(m_context.record.BestPowerRecord()));
+    ShowMainBestNumber();
     // The strip shows what the record holds whatever the answer (it may have refreshed it).
     if (m_context.sync)
         m_context.sync->SetLeaderboardSeason(0, scope.Wrap([this](int) { ShowSeason(); }));
@@ -115,10 +115,15 @@ void GameScene::BindMainKeys()
 void GameScene::ReloadFromRecord()
 {
     m_puzzle->SetInitData();
-    const int best = m_context.record.BestPowerRecord();
-    m_main->ShowBestNumber(best, m_puzzle->ColorOf(best));
+    ShowMainBestNumber();
     ShowMailNotice();
     ShowSeason();
+}
+
+void GameScene::ShowMainBestNumber()
+{
+    const int best = m_context.record.BestPowerRecord();
+    m_main->ShowBestNumber(best, m_puzzle->ColorOf(best));
 }
 
 void GameScene::Exit()
@@ -205,8 +210,7 @@ void GameScene::GoHome()
         m_bot->Stop();
     OnSwitch(
         [this] {
-            const int best = m_context.record.BestPowerRecord();
-            m_main->ShowBestNumber(best, m_puzzle->ColorOf(best));
+            ShowMainBestNumber();
             ShowMainPanel(true);
         },
         [this] {

@@ -88,6 +88,7 @@ public:
 
 private:
     void ShowMainPanel(bool shown);
+    void ShowMainBestNumber();
     void ShowSeason();
     void ShowPopupReplay();
     void ShowGameOver();
