@@ -61,8 +61,8 @@ public:
     void SetCoinCount(int value) override;
     int GetCoin() const override;
     void SetGetCoin(int value) override;
-    int UseCoin() const;
-    void SetUseCoin(int value);
+    int UseCoin() const override;
+    void SetUseCoin(int value) override;
 
     // Missions: JSON arrays, parsed anew on every read.
     nlohmann::json MissionData() const override;

@@ -46,6 +46,9 @@ public:
     virtual void SetCoinCount(int value) = 0;
     virtual int GetCoin() const = 0;
     virtual void SetGetCoin(int value) = 0;
+    // Coins spent so far.
+    virtual int UseCoin() const = 0;
+    virtual void SetUseCoin(int value) = 0;
 
     virtual int GetNumTypeCount(int type) const = 0;
     virtual void SetNumTypeCount(int type, int count) = 0;

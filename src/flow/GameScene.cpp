@@ -33,6 +33,12 @@ void GameScene::Enter()
     scope.Connect(m_puzzle->outOfMove, [this] { ShowGameOver(); });
     m_layout.buttonNewGame->SetOnClick([this] { NewGame(); });
     m_layout.buttonGameOverNewGame->SetOnClick([this] { NewGame(); });
+    PuzzleManager* puzzle = m_puzzle.get();
+    m_layout.buttonItemHammer->SetOnClick([puzzle] { puzzle->OnUseItemHammer(); });
+    m_layout.buttonItemSwitch->SetOnClick([puzzle] { puzzle->OnUseItemSwitch(); });
+    m_layout.buttonItemUndo->SetOnClick([puzzle] { puzzle->OnUseUnDo(); });
+    m_layout.buttonTouchUnDo->SetOnClick([puzzle] { puzzle->OnTouchUnDo(); });
+    m_layout.buttonCancelUsingItem->SetOnClick([puzzle] { puzzle->OnCancelUsingItemSwitch(); });
     m_bot = std::make_unique<PuzzleBot>(stage, *m_puzzle);
 
     m_puzzle->SetInitData();

@@ -46,6 +46,8 @@ public:
     void SetCoinCount(int value) override { m_coinCount = std::max(value, 0); }
     int GetCoin() const override { return m_getCoin; }
     void SetGetCoin(int value) override { m_getCoin = std::max(value, 0); }
+    int UseCoin() const override { return m_useCoin; }
+    void SetUseCoin(int value) override { m_useCoin = std::max(value, 0); }
 
     int GetNumTypeCount(int type) const override
     {
@@ -87,6 +89,7 @@ private:
     nlohmann::json m_missionData { nlohmann::json::array({ 0, 0, 0, 0, 0, 0, 0, 0 }) };
     int m_coinCount { 0 };
     int m_getCoin { 0 };
+    int m_useCoin { 0 };
     std::map<int, int> m_numTypeCount;
 };
 
