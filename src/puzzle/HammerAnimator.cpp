@@ -14,9 +14,9 @@ namespace {
     constexpr float DEG { 3.14159265f / 180.0f };
     // The grip, up and to the right of the block; the handle reaches left to the head, whose lower
     // face lands on the block's top edge in the strike pose.
-    constexpr Vec2 GRIP { 124.0f, 100.0f };
-    constexpr float HANDLE_LENGTH { 124.0f };
-    constexpr Vec2 HEAD_SIZE { 54.0f, 84.0f };
+    constexpr Vec2 GRIP { 156.0f, 112.0f };
+    constexpr float HANDLE_LENGTH { 156.0f };
+    constexpr Vec2 HEAD_SIZE { 70.0f, 108.0f };
     constexpr Vec2 IMPACT_AT { 0.0f, 58.0f };
 
     const Color WOOD { Color::Hex(0xC07F45) };
@@ -43,7 +43,7 @@ HammerAnimator::HammerAnimator(TweenManager& tweens, std::string name)
     : View(std::move(name))
     , m_tweens(tweens)
 {
-    SetSize({ 360.0f, 360.0f });
+    SetSize({ 420.0f, 420.0f });
     SetTouchable(false);
     SetVisible(false);
 }
@@ -93,18 +93,18 @@ void HammerAnimator::PaintHammer(Painter& painter, float alpha) const
     };
     const float head = -HANDLE_LENGTH;
     // A soft shadow under the whole hammer.
-    quad({ 8.0f, -16.0f }, { head - 20.0f, -16.0f }, { head - 20.0f, -4.0f }, { 8.0f, -4.0f }, Color { 0.0f, 0.0f, 0.0f, 0.18f });
+    quad({ 10.0f, -20.0f }, { head - 26.0f, -20.0f }, { head - 26.0f, -6.0f }, { 10.0f, -6.0f }, Color { 0.0f, 0.0f, 0.0f, 0.18f });
     // Handle, darker at the grip.
-    quad({ 10.0f, -9.0f }, { head + 20.0f, -7.0f }, { head + 20.0f, 7.0f }, { 10.0f, 9.0f }, WOOD);
-    quad({ 14.0f, -10.0f }, { -26.0f, -10.0f }, { -26.0f, 10.0f }, { 14.0f, 10.0f }, WOOD_DARK);
-    quad({ head + 20.0f, 2.0f }, { -26.0f, 3.0f }, { -26.0f, 6.0f }, { head + 20.0f, 5.0f }, Faded(Color::White(), 0.25f));
+    quad({ 12.0f, -11.0f }, { head + 24.0f, -9.0f }, { head + 24.0f, 9.0f }, { 12.0f, 11.0f }, WOOD);
+    quad({ 16.0f, -13.0f }, { -34.0f, -13.0f }, { -34.0f, 13.0f }, { 16.0f, 13.0f }, WOOD_DARK);
+    quad({ head + 24.0f, 3.0f }, { -34.0f, 4.0f }, { -34.0f, 8.0f }, { head + 24.0f, 7.0f }, Faded(Color::White(), 0.25f));
     // Head: a steel block with banded faces and a highlight.
     float hx = HEAD_SIZE.x * 0.5f, hy = HEAD_SIZE.y * 0.5f;
     quad({ head - hx, -hy }, { head + hx, -hy }, { head + hx, hy }, { head - hx, hy }, STEEL);
-    quad({ head - hx, -hy }, { head + hx, -hy }, { head + hx, -hy + 12.0f }, { head - hx, -hy + 12.0f }, STEEL_DARK);
-    quad({ head - hx, hy - 12.0f }, { head + hx, hy - 12.0f }, { head + hx, hy }, { head - hx, hy }, STEEL_DARK);
-    quad({ head - hx + 8.0f, -hy + 16.0f }, { head - hx + 18.0f, -hy + 16.0f }, { head - hx + 18.0f, hy - 16.0f },
-        { head - hx + 8.0f, hy - 16.0f }, STEEL_LIGHT);
+    quad({ head - hx, -hy }, { head + hx, -hy }, { head + hx, -hy + 15.0f }, { head - hx, -hy + 15.0f }, STEEL_DARK);
+    quad({ head - hx, hy - 15.0f }, { head + hx, hy - 15.0f }, { head + hx, hy }, { head - hx, hy }, STEEL_DARK);
+    quad({ head - hx + 10.0f, -hy + 20.0f }, { head - hx + 23.0f, -hy + 20.0f }, { head - hx + 23.0f, hy - 20.0f },
+        { head - hx + 10.0f, hy - 20.0f }, STEEL_LIGHT);
 }
 
 void HammerAnimator::PaintImpact(Painter& painter, float alpha) const

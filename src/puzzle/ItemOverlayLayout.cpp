@@ -29,7 +29,7 @@ namespace {
     constexpr float TOP_Y { Canvas::HEIGHT * 0.5f - TOP_H * 0.5f };
     constexpr float BOTTOM_Y { -Canvas::HEIGHT * 0.5f + BOTTOM_H * 0.5f };
 
-    const Color STRIP { 0.07f, 0.09f, 0.17f, 0.97f };
+    const Color STRIP { Color::Hex(0x121730) };
     const Color HAMMER { Color::Hex(0xFF9A4D) };
     const Color SWITCH { Color::Hex(0x4FC3F7) };
     const Color UNDO { Color::Hex(0xB48CFF) };
@@ -68,7 +68,7 @@ namespace {
         bar->SetPosition({ 0.0f, TOP_Y });
         bar->SetSize({ Canvas::WIDTH, TOP_H });
         Panel(*bar, "Back", { 0.0f, 0.0f }, { Canvas::WIDTH, TOP_H }, 0.0f, STRIP, true);
-        Panel(*bar, "Glow", { -250.0f, 0.0f }, { 300.0f, 300.0f }, 150.0f, Color { accent.r, accent.g, accent.b, 0.10f });
+        Panel(*bar, "Halo", { -250.0f, 4.0f }, { 150.0f, 150.0f }, 75.0f, Color { accent.r, accent.g, accent.b, 0.18f });
         Panel(*bar, "Edge", { 0.0f, -TOP_H * 0.5f + 3.0f }, { Canvas::WIDTH, 6.0f }, 0.0f, accent);
         ImageView* disc = Panel(*bar, "Disc", { -250.0f, 4.0f }, { 124.0f, 124.0f }, 62.0f, accent);
         Panel(*disc, "Shine", { 0.0f, 26.0f }, { 96.0f, 52.0f }, 26.0f, Color { 1.0f, 1.0f, 1.0f, 0.14f });
@@ -146,8 +146,8 @@ ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, Twee
 
     auto* undoDesc = bottom->Add<View>("ImageUsingItemUnDoDesc");
     undoDesc->SetSize({ Canvas::WIDTH, BOTTOM_H });
-    Label(*undoDesc, "TextUnDoDesc", "Board, score and new numbers go back\nto before your last move.", 28.0f, { -30.0f, 44.0f },
-        { 600.0f, 80.0f }, BlockPalette::TEXT_DIM, false, HAlign::Center);
+    Label(*undoDesc, "TextUnDoDesc", "Board, score and new numbers go back\nto before your last move.", 26.0f, { -30.0f, 56.0f },
+        { 600.0f, 72.0f }, BlockPalette::TEXT_DIM, false, HAlign::Center);
     Button* confirm = Key(*undoDesc, "ButtonTouchUnDo", { -100.0f, -36.0f }, { 300.0f, 86.0f }, Color::Hex(0x2FA36B), "Undo");
     confirm->Label()->SetPosition({ 22.0f, 0.0f });
     auto* confirmIcon = confirm->Add<IconView>(IconView::Kind::Undo, "Icon");
