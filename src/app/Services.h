@@ -13,6 +13,7 @@
 #include "net/NetworkHelper.h"
 #include "online/UserDataSync.h"
 #include "platform/Random.h"
+#include "ui/Localization.h"
 
 #include <cstdint>
 
@@ -43,6 +44,7 @@ public:
     FxManager fx;
     BgmManager bgm;
     LmNative native;
+    Localization localization;
     SeededRandom boardRandom;
     SeededRandom random;
 

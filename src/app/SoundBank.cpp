@@ -135,6 +135,7 @@ const std::vector<SoundBank::Recipe>& SoundBank::Recipes()
         all.push_back({ "Coin-Dummy", [](std::stop_token) { return SingleChime(96, 0.25, 0.35f); } });
         all.push_back({ "Selecting", [](std::stop_token) { return Selecting(); } });
         all.push_back({ "No-Place", [](std::stop_token) { return NoPlace(); } });
+        all.push_back({ POPUP_OPEN_NAME, [](std::stop_token) { return TwoNoteChime(84, 91, 0.3, 0.3f); } });
         all.push_back({ "Boot-Jingle", [](std::stop_token) { return Jingle(); } });
         // The loops last: they take the longest, and a game can start without its music.
         all.push_back({ "Bgm-Main", [](std::stop_token stop) { return MusicScore::Render(MusicScore::Main(), 0.8f, stop); } });

@@ -60,6 +60,9 @@ public:
     const SoundClip* Find(const std::string& name) const;
     // Played once by the boot scene, when both sound settings are on.
     const SoundClip* jingle() const { return Find("Boot-Jingle"); }
+    // The appear sound every popup shares.
+    static constexpr const char* POPUP_OPEN_NAME = "Popup-Open";
+    const SoundClip* popupOpen() const { return Find(POPUP_OPEN_NAME); }
     const std::deque<SoundClip>& clips() const { return m_clips; }
 
 private:

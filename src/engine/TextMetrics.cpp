@@ -1,24 +1,32 @@
 #include "engine/TextMetrics.h"
 
+#include "engine/CharClass.h"
+#include "engine/Utf8.h"
+
 #include <algorithm>
 
 namespace chainly {
 
 Vec2 ApproxTextMetrics::Measure(std::string_view text, float size, bool bold) const
 {
-    int lines = 1, column = 0, widest = 0;
-    for (unsigned char ch : text) {
-        if (ch == '\n') {
+    const float narrow = bold ? 0.65f : 0.6f;
+    // Counted, not summed, so a Latin line measures exactly n * 0.6 em.
+    int lines = 1, narrowCount = 0, wideCount = 0;
+    float widest = 0.0f;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t code = Utf8::Next(text, pos);
+        if (code == '\n') {
             ++lines;
-            column = 0;
+            narrowCount = wideCount = 0;
             continue;
         }
-        if ((ch & 0xC0) == 0x80)
-            continue; // UTF-8 continuation byte: same code point
-        widest = std::max(widest, ++column);
+        if (CharClass::JoinsPrevious(code))
+            continue; // sets on the code point before it
+        ++(CharClass::IsWide(code) ? wideCount : narrowCount);
+        widest = std::max(widest, narrowCount * narrow + static_cast<float>(wideCount));
     }
-    float em = bold ? 0.65f : 0.6f;
-    return { widest * em * size, lines * 1.2f * size };
+    return { widest * size, lines * 1.2f * size };
 }
 
 }

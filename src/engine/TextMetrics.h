@@ -16,7 +16,8 @@ public:
     virtual Vec2 Measure(std::string_view text, float size, bool bold) const = 0;
 };
 
-// Every code point is 0.6 em wide, a line is 1.2 em high.
+// A code point is 0.6 em wide (0.65 bold), a wide one (Hangul, CJK) one em, a combining one nothing;
+// a line is 1.2 em high.
 class ApproxTextMetrics final : public TextMetrics {
 public:
     Vec2 Measure(std::string_view text, float size, bool bold) const override;

@@ -64,6 +64,24 @@ std::string DesktopDevice::MessagesLocale(const EnvLookup& env)
 
 std::string DesktopDevice::CountryCode() { return CountryFromLocale(MessagesLocale(m_env)); }
 
+std::string DesktopDevice::LanguageFromLocale(std::string_view locale)
+{
+    locale = locale.substr(0, locale.find_first_of("_.@"));
+    if (locale.empty() || locale == "C" || locale == "POSIX")
+        return "English";
+    static const struct {
+        std::string_view code, name;
+    } NAMES[] { { "en", "English" }, { "ko", "Korean" }, { "ja", "Japanese" }, { "zh", "Chinese" }, { "de", "German" },
+        { "fr", "French" }, { "es", "Spanish" }, { "it", "Italian" }, { "pt", "Portuguese" }, { "ru", "Russian" } };
+    for (const auto& entry : NAMES) {
+        if (entry.code == locale)
+            return std::string(entry.name);
+    }
+    return "Unknown";
+}
+
+std::string DesktopDevice::SystemLanguage() { return LanguageFromLocale(MessagesLocale(m_env)); }
+
 std::optional<std::string> DesktopDevice::OsVersion()
 {
     utsname names {};

@@ -17,6 +17,7 @@ public:
     explicit DesktopDevice(EnvLookup env, std::string opener = "xdg-open");
 
     std::string CountryCode() override;
+    std::string SystemLanguage() override;
     std::optional<std::string> OsVersion() override;
     std::optional<std::uint64_t> TotalMemoryBytes() override;
     bool ShareText(const std::string& text) override;
@@ -29,6 +30,8 @@ public:
     // "ko_KR.UTF-8" -> "KR"; "C", "POSIX", "en" -> "". Locale names follow
     // language[_territory][.codeset][@modifier].
     static std::string CountryFromLocale(std::string_view locale);
+    // "ko_KR.UTF-8" gives "Korean"; "C" and "POSIX" give "English".
+    static std::string LanguageFromLocale(std::string_view locale);
     // The locale that decides messages: LC_ALL, then LC_MESSAGES, then LANG, the first set and non-empty.
     static std::string MessagesLocale(const EnvLookup& env);
 

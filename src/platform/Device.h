@@ -18,6 +18,8 @@ public:
 
     // Country of the default locale, two upper-case letters normally; empty when it has none.
     virtual std::string CountryCode() = 0;
+    // The system's language by its English name ("English", "Korean", …); "Unknown" when it has none.
+    virtual std::string SystemLanguage() = 0;
     // The OS release text; nothing when the system will not say.
     virtual std::optional<std::string> OsVersion() = 0;
     // Total system memory in bytes; nothing when unknown.
@@ -73,7 +75,10 @@ public:
         return false;
     }
 
+    std::string SystemLanguage() override { return systemLanguage; }
+
     std::string countryCode { "US" };
+    std::string systemLanguage { "English" };
     std::optional<std::string> osVersion { "6.1.0" };
     std::optional<std::uint64_t> totalMemory { 4ull << 30 };
     std::vector<std::string> installedApps;

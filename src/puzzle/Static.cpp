@@ -26,21 +26,6 @@ namespace {
         return std::floor(static_cast<double>(quotient));
     }
 
-    // Decimal digits with a comma before every group of three from the right.
-    std::string Grouped(std::string_view digits, bool negative)
-    {
-        std::string out;
-        out.reserve(digits.size() + digits.size() / 3 + 1);
-        if (negative)
-            out.push_back('-');
-        for (std::size_t i = 0; i < digits.size(); ++i) {
-            if (i > 0 && (digits.size() - i) % 3 == 0)
-                out.push_back(',');
-            out.push_back(digits[i]);
-        }
-        return out;
-    }
-
     std::string Infinity(double x) { return x < 0 ? "-Infinity" : "Infinity"; }
 
     // Exponent part in the "E+05" / "E-300" form: sign always, at least two digits.
@@ -144,30 +129,6 @@ std::string Static::TierSuffix(int tier)
     if (tier >= 82 && tier <= 99)
         return std::string("c") + static_cast<char>('a' + tier - 82);
     return "";
-}
-
-std::string Static::FormatN0(std::int64_t value)
-{
-    // Work on the magnitude as unsigned so INT64_MIN has no overflow.
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    return Grouped(std::to_string(magnitude), value < 0);
-}
-
-std::string Static::FormatN0(double value)
-{
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return Infinity(value);
-    double rounded = std::round(value);
-    if (rounded == 0)
-        return "0";
-    if (std::fabs(rounded) < 9.0e18)
-        return FormatN0(static_cast<std::int64_t>(rounded));
-    // Beyond 64 bits: the exact digits of the double, grouped.
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(rounded));
-    return Grouped(buffer, rounded < 0);
 }
 
 std::string Static::ShowDoubleInShortString(double iValue)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/GameClock.h"
+#include "data/NumberFormat.h"
 #include "platform/Random.h"
 
 #include <cstdint>
@@ -36,8 +37,8 @@ public:
     }
 
     // "{0:N0}": rounded to a whole number (halves away from zero) with thousands separators.
-    static std::string FormatN0(double value);
-    static std::string FormatN0(std::int64_t value);
+    static std::string FormatN0(double value) { return NumberFormat::FormatN0(value); }
+    static std::string FormatN0(std::int64_t value) { return NumberFormat::FormatN0(value); }
     // "+{0:N0}", the form of rewards.
     static std::string FormatPlusN0(std::int64_t value) { return "+" + FormatN0(value); }
 

@@ -139,7 +139,7 @@ TEST(SoundBank, FillsEveryClipOfTheManagers)
     for (const SoundClip* clip : fx.linkBlockSound)
         ids.insert(clip->id);
     for (const SoundClip* clip : { fx.mergeBlockSound, fx.mergeBestSound, fx.clickButton, fx.freeCoin, fx.outCoin,
-             fx.coinDummy, fx.selectingSound, fx.noPlace, bgm.m_bgm1, bgm.m_bgm2, bank.jingle() }) {
+             fx.coinDummy, fx.selectingSound, fx.noPlace, bgm.m_bgm1, bgm.m_bgm2, bank.jingle(), bank.popupOpen() }) {
         ASSERT_NE(clip, nullptr);
         ids.insert(clip->id);
     }

@@ -2,6 +2,7 @@
 
 #include "app/BgmManager.h"
 #include "app/FxManager.h"
+#include "app/FxUiSounds.h"
 #include "app/GameDataSoundSettings.h"
 #include "data/CustomStore.h"
 #include "data/GameData.h"
@@ -71,6 +72,23 @@ TEST_F(SoundSystemTest, PlayerRecordSettingsDecideAtEachSound)
     data.SetIsVibrationOn(false);
     fx.MediumImpact();
     EXPECT_EQ(haptics.impacts.size(), 1u);
+}
+
+TEST_F(SoundSystemTest, UiSoundsPlayBankClipsByNameAndIgnoreUnknownNames)
+{
+    FxUiSounds ui { fx, sound.bank() };
+    ui.PlayPop(SoundBank::POPUP_OPEN_NAME);
+    ASSERT_EQ(audio.effects.size(), 1u);
+    EXPECT_EQ(audio.effects[0].clip, sound.bank().popupOpen()->id);
+    Frames(10);
+    ui.PlayFx("No-Such-Clip", 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(audio.effects.size(), 1u);
+    ui.PlayFx("Free-Coin", 0.5f, 0.0f, 1.0f);
+    ASSERT_EQ(audio.effects.size(), 2u);
+    EXPECT_FLOAT_EQ(audio.effects[1].volume, 0.5f);
+    Frames(10);
+    ui.PlayClick();
+    EXPECT_EQ(audio.effects.back().clip, fx.clickButton->id);
 }
 
 TEST_F(SoundSystemTest, GuardTimesRunOnTheStageFrames)

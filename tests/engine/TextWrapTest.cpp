@@ -1,5 +1,6 @@
 #include "engine/TextMetrics.h"
 #include "engine/TextWrap.h"
+#include "engine/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,60 @@ TEST(TextWrap, BreaksAtTheLastSpaceThatStillFits)
         { "width counts code points, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
             { "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" } },
         { "empty text is one empty line", "", { "" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lines(c.text, TEN_CHARACTERS), c.lines);
+    }
+}
+
+TEST(TextWrap, KoreanBreaksAtSpacesAndLongWordsBetweenSyllables)
+{
+    // A syllable is 10 units wide, a space or '!' 6: "최고 점수를 새로 세웠어요!" is 134 units.
+    struct Case {
+        const char* name;
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const std::string sentence = "최고 점수를 새로 세웠어요!";
+    const std::vector<Case> cases {
+        { "a wide box holds the sentence", sentence, 200.0f, { sentence } },
+        { "breaks at the last space that fits", sentence, 100.0f, { "최고 점수를 새로", "세웠어요!" } },
+        { "each word on its own once they stop fitting", sentence, 60.0f, { "최고 점수를", "새로", "세웠어요!" } },
+        { "a word wider than the line breaks between syllables, the '!' staying with the last", sentence, 30.0f,
+            { "최고", "점수를", "새로", "세웠어", "요!" } },
+        { "a long word fills each line", "가나다라마바사아자차카타파하", 60.0f, { "가나다라마바", "사아자차카타", "파하" } },
+        { "a syllable wider than the line still goes one per line", "최고", 5.0f, { "최", "고" } },
+        { "brackets stay with the syllables they hold", "(최고점수)", 30.0f, { "(최고", "점수)" } },
+        { "Latin and Hangul give way where they meet inside a long word", "Best최고점수", 40.0f, { "Best최", "고점수" } },
+        { "a syllable typed as jamo stays whole", "\u1112\u1161\u11AB\u1100\u1173\u11AF", 10.0f,
+            { "\u1112\u1161\u11AB", "\u1100\u1173\u11AF" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = Lines(c.text, c.width);
+        EXPECT_EQ(lines, c.lines);
+        for (const std::string& line : lines) {
+            std::size_t pos = 0;
+            while (pos < line.size())
+                EXPECT_NE(Utf8::Next(line, pos), U'\uFFFD') << "a line cut through a UTF-8 sequence: " << line;
+        }
+    }
+}
+
+TEST(TextWrap, PunctuationNeverStartsALineAndOpeningBracketsNeverEndOne)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases {
+        { "'!' after a space goes down with its word", "Well done !", { "Well", "done !" } },
+        { "guillemets keep the word they hold", "Ouvrez \u00AB R\u00E9glages \u00BB", { "Ouvrez", "\u00AB R\u00E9glages \u00BB" } },
+        { "a full stop takes the syllable before it down", "가나다라마바.", { "가나다라마", "바." } },
+        { "so does a full-width one", "가나다라마바\u3002", { "가나다라마", "바\u3002" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

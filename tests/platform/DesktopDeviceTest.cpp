@@ -35,6 +35,28 @@ TEST(DesktopDevice, CountryFromLocaleName)
         EXPECT_EQ(DesktopDevice::CountryFromLocale(c.locale), c.country) << c.locale;
 }
 
+TEST(DesktopDevice, LanguageFromLocaleName)
+{
+    struct Case {
+        const char* locale;
+        const char* language;
+    };
+    const Case cases[] = {
+        { "ko_KR.UTF-8", "Korean" },
+        { "ko", "Korean" },
+        { "en_GB.UTF-8", "English" },
+        { "C", "English" },
+        { "POSIX", "English" },
+        { "C.UTF-8", "English" },
+        { "", "English" },
+        { "de_DE@euro", "German" },
+        { "tlh_KL", "Unknown" },
+        { "kor_KR", "Unknown" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopDevice::LanguageFromLocale(c.locale), c.language) << c.locale;
+}
+
 TEST(DesktopDevice, CountryComesFromTheFirstLocaleVariableThatIsSet)
 {
     struct Case {

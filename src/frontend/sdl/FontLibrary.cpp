@@ -28,9 +28,10 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
 
 }
 
-FontLibrary::FontLibrary(SDL_Renderer* renderer, std::string regularPath, std::string boldPath)
+FontLibrary::FontLibrary(SDL_Renderer* renderer, std::string regularPath, std::string boldPath,
+    std::string fallbackRegularPath, std::string fallbackBoldPath)
     : m_renderer(renderer)
-    , m_paths { std::move(regularPath), std::move(boldPath) }
+    , m_paths { std::move(regularPath), std::move(boldPath), std::move(fallbackRegularPath), std::move(fallbackBoldPath) }
 {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
@@ -59,6 +60,8 @@ TTF_Font* FontLibrary::OpenFace(int file, int pixelSize) const
 FontLibrary::~FontLibrary()
 {
     for (auto& [key, face] : m_faces) {
+        if (face->fallback)
+            TTF_CloseFont(face->fallback);
         if (face->font)
             TTF_CloseFont(face->font);
     }
@@ -143,6 +146,45 @@ void FontLibrary::DropAllGlyphs()
     ++m_generation;
 }
 
+TTF_Font* FontLibrary::Fallback(Face& face)
+{
+    if (face.fallbackTried)
+        return face.fallback;
+    face.fallbackTried = true;
+    int weight = face.bold ? 1 : 0;
+    int file = 2 + weight;
+    if (!m_fallbackRead[weight]) {
+        // Once per weight, so a missing file is reported once and not at every size.
+        m_fallbackRead[weight] = true;
+        m_files[file] = ReadWholeFile(m_paths[file]);
+        TTF_Font* probe = m_files[file].empty() ? nullptr : OpenFace(file, 12);
+        if (probe) {
+            TTF_CloseFont(probe);
+        } else {
+            m_files[file].clear();
+            Log::Error("Fallback font not found, its glyphs show as '?': " + m_paths[file]);
+        }
+    }
+    if (m_files[file].empty())
+        return nullptr;
+    face.fallback = OpenFace(file, face.pixelSize);
+    if (face.fallback)
+        TTF_SetFontKerning(face.fallback, 1);
+    return face.fallback;
+}
+
+TTF_Font* FontLibrary::FontFor(Face& face, char32_t codePoint, Uint32& drawn)
+{
+    drawn = static_cast<Uint32>(codePoint);
+    if (TTF_GlyphIsProvided32(face.font, drawn))
+        return face.font;
+    TTF_Font* fallback = Fallback(face);
+    if (fallback && TTF_GlyphIsProvided32(fallback, drawn))
+        return fallback;
+    drawn = '?';
+    return face.font;
+}
+
 const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, char32_t codePoint)
 {
     auto it = face.glyphs.find(codePoint);
@@ -150,16 +192,19 @@ const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, char32_t codePoint)
         return it->second;
 
     Glyph glyph;
-    Uint32 cp = static_cast<Uint32>(codePoint);
-    if (!TTF_GlyphIsProvided32(face.font, cp))
-        cp = '?';
+    Uint32 cp = 0;
+    TTF_Font* font = FontFor(face, codePoint, cp);
+    glyph.fromFallback = font != face.font;
+    // A glyph's bitmap starts at its own font's ascent line: move it so both fonts share DejaVu's baseline.
+    if (glyph.fromFallback)
+        glyph.offsetY = TTF_FontAscent(face.font) - TTF_FontAscent(font);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(face.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
+    if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
         glyph.advance = advance;
     glyph.offsetX = std::min(0, minx);
 
     if (maxx > minx) {
-        SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.font, cp, SDL_Color { 255, 255, 255, 255 });
+        SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, cp, SDL_Color { 255, 255, 255, 255 });
         SDL_Surface* argb = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         if (argb) {
             SDL_Texture* texture = nullptr;
@@ -180,7 +225,11 @@ int FontLibrary::Kerning(Face& face, char32_t previous, char32_t current)
 {
     if (!previous)
         return 0;
-    return TTF_GetFontKerningSizeGlyphs32(face.font, static_cast<Uint32>(previous), static_cast<Uint32>(current));
+    Uint32 left = 0, right = 0;
+    TTF_Font* font = FontFor(face, previous, left);
+    if (FontFor(face, current, right) != font)
+        return 0;
+    return TTF_GetFontKerningSizeGlyphs32(font, left, right);
 }
 
 int FontLibrary::LineWidth(Face& face, std::string_view line)

@@ -4,6 +4,7 @@
 #include "frontend/sdl/FontLibrary.h"
 #include "frontend/sdl/ScriptPlayer.h"
 #include "net/NetworkFrame.h"
+#include "platform/DesktopAssets.h"
 #include "platform/DesktopSettingsFile.h"
 
 #include <random>
@@ -75,6 +76,7 @@ bool GameHost::Open()
             m_launcher.ReapFinished();
     });
 
+    LoadLanguages();
     m_app = std::make_unique<ChainlyApp>(m_stage, m_services, m_options.app);
     m_stage.onBackKey = [this] { m_app->OnBackKey(); };
     m_app->Start();
@@ -85,6 +87,17 @@ bool GameHost::Open()
     m_frontend.BeginLoop(m_stage, [this] { return m_app->WantsQuit(); }, m_script.get());
     m_running = true;
     return true;
+}
+
+void GameHost::LoadLanguages()
+{
+    Localization& table = m_services.localization;
+    for (const std::string& text : DesktopAssets::LanguageTexts()) {
+        std::string error;
+        if (!table.AddLanguage(text, &error))
+            Log::Error("Language table refused: " + error);
+    }
+    table.StartWith(m_services.data.CurrentLanguage(), m_device.SystemLanguage());
 }
 
 bool GameHost::Tick()

@@ -50,6 +50,7 @@ public:
     Services& GetServices() { return m_services; }
 
 private:
+    void LoadLanguages();
     static std::uint64_t ChooseSeed(const AppOptions& options);
     static LumioSettings LoadBuildSettings();
 

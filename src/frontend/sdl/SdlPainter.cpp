@@ -310,7 +310,7 @@ void SdlPainter::DrawText(std::string_view text, const Rect& rect, const TextSty
                 if (g.texture) {
                     float x0 = x + (pen + g.offsetX) * unit;
                     float x1 = x0 + g.source.w * unit;
-                    float y0 = lineTop, y1 = lineTop - g.source.h * unit;
+                    float y0 = lineTop - g.offsetY * unit, y1 = y0 - g.source.h * unit;
                     quads.push_back({ g.texture, g.source,
                         { m.Apply({ x0, y0 }), m.Apply({ x1, y0 }), m.Apply({ x1, y1 }), m.Apply({ x0, y1 }) } });
                 }
