@@ -38,7 +38,11 @@ void GameScene::Enter()
     m_layout.buttonItemSwitch->SetOnClick([puzzle] { puzzle->OnUseItemSwitch(); });
     m_layout.buttonItemUndo->SetOnClick([puzzle] { puzzle->OnUseUnDo(); });
     m_layout.buttonTouchUnDo->SetOnClick([puzzle] { puzzle->OnTouchUnDo(); });
-    m_layout.buttonCancelUsingItem->SetOnClick([puzzle] { puzzle->OnCancelUsingItemSwitch(); });
+    // An item already playing finishes and leaves its mode by itself.
+    m_layout.buttonCancelUsingItem->SetOnClick([puzzle] {
+        if (!puzzle->isMoving)
+            puzzle->OnCancelUsingItemSwitch();
+    });
     m_bot = std::make_unique<PuzzleBot>(stage, *m_puzzle);
 
     m_puzzle->SetInitData();

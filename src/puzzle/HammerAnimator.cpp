@@ -1,11 +1,13 @@
 #include "puzzle/HammerAnimator.h"
 
+#include "engine/Animator.h"
 #include "engine/Painter.h"
 #include "engine/TweenManager.h"
 #include "puzzle/BlockPalette.h"
 #include "puzzle/RoundedFrame.h"
 
 #include <cmath>
+#include <utility>
 
 namespace chainly {
 
@@ -41,38 +43,52 @@ namespace {
 
 HammerAnimator::HammerAnimator(TweenManager& tweens, std::string name)
     : View(std::move(name))
-    , m_tweens(tweens)
 {
     SetSize({ 420.0f, 420.0f });
     SetTouchable(false);
     SetVisible(false);
+    m_animator = Add<Animator>(tweens);
+    m_animator->AddClip("Attack", ATTACK_SECONDS,
+        [this](View&, TweenManager& clipTweens, SequenceRef& timeline) { BuildAttack(clipTweens, timeline); });
 }
 
-void HammerAnimator::Play(const std::string&, std::function<void()> onEnd)
+bool HammerAnimator::IsPlaying() const
 {
-    m_tweens.KillTarget(*this);
-    m_playing = true;
+    return m_animator->IsPlaying();
+}
+
+void HammerAnimator::Play(const std::string& clip, std::function<void()> onEnd)
+{
+    m_onEnd = std::move(onEnd);
+    if (!m_animator->Play(clip)) {
+        // An unknown clip still hands over, so the board is never left waiting.
+        if (auto end = std::exchange(m_onEnd, nullptr))
+            end();
+    }
+}
+
+void HammerAnimator::BuildAttack(TweenManager& tweens, SequenceRef& timeline)
+{
     m_angle = -RAISED_DEGREES * 0.6f;
     m_opacity = 0.0f;
     m_impact = 1.0f;
-    SequenceRef clip = m_tweens.NewSequence();
     // Wind up while fading in, a short hold, then an accelerating swing.
-    clip.Append(m_tweens.Value(0.0f, 1.0f, 0.12f, [this](float v) { m_opacity = v; }))
-        .Join(m_tweens.Value(-RAISED_DEGREES * 0.6f, -RAISED_DEGREES, 0.12f, [this](float v) { m_angle = v; }).SetEase(Ease::OutQuad))
+    timeline.Append(tweens.Value(0.0f, 1.0f, 0.12f, [this](float v) { m_opacity = v; }))
+        .Join(tweens.Value(-RAISED_DEGREES * 0.6f, -RAISED_DEGREES, 0.12f, [this](float v) { m_angle = v; }).SetEase(Ease::OutQuad))
         .AppendInterval(0.06f)
-        .Append(m_tweens.Value(-RAISED_DEGREES, 6.0f, 0.16f, [this](float v) { m_angle = v; }).SetEase(Ease::InCubic))
+        .Append(tweens.Value(-RAISED_DEGREES, 6.0f, 0.16f, [this](float v) { m_angle = v; }).SetEase(Ease::InCubic))
         .AppendCallback([this] {
             if (onStrike)
                 onStrike();
         })
-        .Append(m_tweens.Value(6.0f, 0.0f, 0.08f, [this](float v) { m_angle = v; }).SetEase(Ease::OutQuad))
-        .Join(m_tweens.Value(0.0f, 1.0f, 0.35f, [this](float v) { m_impact = v; }).SetEase(Ease::OutQuad))
-        .Append(m_tweens.Value(1.0f, 0.0f, 0.14f, [this](float v) { m_opacity = v; }));
-    clip.SetTarget(*this).OnComplete([this, onEnd = std::move(onEnd)] {
-        m_playing = false;
-        if (onEnd)
-            onEnd();
-    });
+        .Append(tweens.Value(6.0f, 0.0f, 0.08f, [this](float v) { m_angle = v; }).SetEase(Ease::OutQuad))
+        .Join(tweens.Value(0.0f, 1.0f, 0.35f, [this](float v) { m_impact = v; }).SetEase(Ease::OutQuad))
+        .Append(tweens.Value(1.0f, 0.0f, 0.14f, [this](float v) { m_opacity = v; }))
+        // The clip's last event hands over to whoever played it.
+        .AppendCallback([this] {
+            if (auto end = std::exchange(m_onEnd, nullptr))
+                end();
+        });
 }
 
 void HammerAnimator::Paint(Painter& painter, float alpha) const

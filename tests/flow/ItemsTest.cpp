@@ -268,6 +268,9 @@ TEST_F(ItemsTest, SwitchSwapsTwoNumbersAndTheBestCoverGoesWithIt)
     // A third block while the swap runs is not picked.
     TapCell(30);
     EXPECT_FALSE(Puzzle().BlockAt(30)->imageSelected->IsVisible());
+    // Nor does the cancel key stop a swap already playing.
+    Key("ButtonCancelUsingItem");
+    EXPECT_TRUE(Puzzle().isUsingSwitch);
 
     driver.Seconds(1.0);
     EXPECT_FALSE(Puzzle().isMoving);
