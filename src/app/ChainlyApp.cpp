@@ -1,6 +1,7 @@
 #include "app/ChainlyApp.h"
 
 #include "app/FxManager.h"
+#include "app/FxUiSounds.h"
 #include "app/GameDataSoundSettings.h"
 #include "app/Services.h"
 #include "app/SoundSystem.h"
@@ -18,6 +19,8 @@
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
+#include "ui/PopupController.h"
+#include "ui/PopupLayer.h"
 #include "ui/UiLayers.h"
 
 namespace chainly {
@@ -39,6 +42,7 @@ ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
 
 ChainlyApp::~ChainlyApp()
 {
+    m_popups.reset();
     m_layers.reset();
 }
 
@@ -69,6 +73,7 @@ void ChainlyApp::StartSound()
         m_sound->Start(m_stage, *m_soundSettings);
     }
     m_feedback = std::make_unique<FxPuzzleFeedback>(fx);
+    m_uiSounds = std::make_unique<FxUiSounds>(fx, m_sound->bank());
 }
 
 void ChainlyApp::Start()
@@ -80,14 +85,15 @@ void ChainlyApp::Start()
     m_wallet = std::make_unique<Wallet>(*m_record);
     m_missions = std::make_unique<MissionCounter>(*m_record);
     m_layers = std::make_unique<UiLayers>(m_stage);
+    m_layers->Popups().SetSounds(m_uiSounds.get());
+    m_popups = std::make_unique<PopupController>(*m_layers, m_services.localization);
+    m_popups->onQuit = [this] { m_wantsQuit = true; };
     ShowGame();
 }
 
 void ChainlyApp::ShowGame()
 {
     auto game = std::make_unique<GameScene>(GameScene::Context { *m_record, *m_reports, m_services.boardRandom, *m_wallet, *m_missions, m_feedback.get() });
-    // No popup exists yet to ask first; the exit question comes with the popup controller.
-    game->onBack = [this] { m_wantsQuit = true; };
     // The first scene shows at once: nothing to fade from.
     m_layers->Scenes().Show(std::move(game), 0.0f);
 }
@@ -129,8 +135,9 @@ bool ChainlyApp::IsAutoplaying() const
 
 void ChainlyApp::OnBackKey()
 {
+    // Dispatched in this frame's input step, once, whatever else the frame brings.
     if (m_layers)
-        m_layers->BackKeys().Press();
+        m_layers->BackKeys().Release();
 }
 
 }

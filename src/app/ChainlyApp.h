@@ -7,11 +7,13 @@
 
 namespace chainly {
 
+class FxUiSounds;
 class GameDataSoundSettings;
 class GameScene;
 class MemoryPuzzleRecord;
 class MissionCounter;
 class MoveReports;
+class PopupController;
 class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
@@ -24,9 +26,9 @@ class Wallet;
 
 // The game's content on a stage: brings the player's data and the sounds up, puts the scene and popup
 // layers on the stage and shows the game scene, which restores the saved game.
-// The back key walks the layers' back-key stack; with nothing open the game scene asks to quit.
-// The front end creates it after the seams are installed, calls Start once, forwards the back key, and
-// stops when WantsQuit turns true.
+// The back key walks the layers' back-key stack; with nothing open the popup controller asks whether to
+// leave, and yes quits. The front end creates it after the seams are installed, calls Start once,
+// forwards the back key, and stops when WantsQuit turns true.
 class ChainlyApp {
 public:
     // Runs on the caller's services, which must outlive the app.
@@ -52,6 +54,8 @@ public:
     PuzzleBot* Bot() const;
     GameScene* Game() const;
     UiLayers* Layers() const { return m_layers.get(); }
+    // Every popup opens through it (nothing before Start).
+    PopupController* Popups() const { return m_popups.get(); }
     // Whether the board state lives in the player record (true) or in memory for this run only.
     bool UsesPlayerRecord() const { return m_usesPlayerRecord; }
 
@@ -76,8 +80,11 @@ private:
     std::unique_ptr<GameDataSoundSettings> m_soundSettings;
     std::unique_ptr<SoundSystem> m_sound;
     std::unique_ptr<PuzzleFeedback> m_feedback;
+    std::unique_ptr<FxUiSounds> m_uiSounds;
     // The scenes hold on to everything above, so they go first.
     std::unique_ptr<UiLayers> m_layers;
+    // Its holders' popups live in the layers, so it goes before them.
+    std::unique_ptr<PopupController> m_popups;
 };
 
 }

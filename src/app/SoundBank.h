@@ -3,6 +3,7 @@
 #include "app/SoundClip.h"
 #include "app/SoundRenderer.h"
 #include "app/SoundSynth.h"
+#include "ui/PopupSounds.h"
 
 #include <deque>
 #include <functional>
@@ -61,7 +62,7 @@ public:
     // Played once by the boot scene, when both sound settings are on.
     const SoundClip* jingle() const { return Find("Boot-Jingle"); }
     // The appear sound every popup shares.
-    static constexpr const char* POPUP_OPEN_NAME = "Popup-Open";
+    static constexpr const char* POPUP_OPEN_NAME = PopupSounds::APPEAR_CLIP;
     const SoundClip* popupOpen() const { return Find(POPUP_OPEN_NAME); }
     const std::deque<SoundClip>& clips() const { return m_clips; }
 

@@ -59,12 +59,6 @@ void GameScene::Exit()
         m_bot->Stop();
 }
 
-void GameScene::OnBackKey()
-{
-    if (onBack)
-        onBack();
-}
-
 void GameScene::NewGame()
 {
     if (!m_puzzle || m_puzzle->isMoving || !IsMounted())

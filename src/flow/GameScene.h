@@ -3,7 +3,6 @@
 #include "puzzle/BoardLayout.h"
 #include "ui/Scene.h"
 
-#include <functional>
 #include <memory>
 
 namespace chainly {
@@ -39,7 +38,6 @@ public:
 
     void Enter() override;
     void Exit() override;
-    void OnBackKey() override;
 
     // Starts a fresh game (the new-game keys); ignored while the board is changing.
     void NewGame();
@@ -50,9 +48,6 @@ public:
     PuzzleManager* Puzzle() const { return m_puzzle.get(); }
     PuzzleBot* Bot() const { return m_bot.get(); }
     const BoardLayout::Built& Layout() const { return m_layout; }
-
-    // The back key with nothing above the scene to take it.
-    std::function<void()> onBack;
 
 private:
     void ShowGameOver();

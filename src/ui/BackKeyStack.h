@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CallHandle.h"
+
 #include <functional>
 #include <vector>
 
@@ -8,9 +10,10 @@ namespace chainly {
 class BackManager;
 class Stage;
 
-// The one stack the back key walks. The key goes to the newest registered popup; with no popup, to the
-// newest panel whose object is shown; with neither, to onUnclaimed (the current scene). The chosen entry
-// alone hears it: one that ignores it (a disabled back button) does not pass it down.
+// The registry the back key walks (`m_activeList`, in order of registration, the last the top) and the
+// dispatch over it. The key goes to the newest registered popup, shown or hidden; with no popup, to the
+// newest panel whose object is shown; with neither, to onUnclaimed (the exit question). The chosen entry
+// alone hears it: one that ignores it (a disabled or hidden back button) does not pass it down.
 class BackKeyStack {
 public:
     BackKeyStack() = default;
@@ -18,13 +21,22 @@ public:
     BackKeyStack(const BackKeyStack&) = delete;
     BackKeyStack& operator=(const BackKeyStack&) = delete;
 
-    // Routes the stage's back key here until this stack is destroyed (the stage outlives it).
+    // Takes the stage's back key until this stack is destroyed (the stage outlives it) and dispatches it
+    // once, in the frame in which the key was released.
     void Install(Stage& stage);
 
+    // The key was released; the dispatch runs in this frame's AfterInput step.
+    void Release() { m_released = true; }
+    // Dispatches at once.
     void Press();
     // The entry the key would go to now, or nothing.
     BackManager* Top() const;
-    std::size_t Count() const { return m_entries.size(); }
+    std::size_t Count() const { return m_activeList.size(); }
+    const std::vector<BackManager*>& Entries() const { return m_activeList; }
+
+    // While held (popups animating, as touches are held) the key is swallowed.
+    void SetHeld(bool held) { m_held = held; }
+    bool IsHeld() const { return m_held; }
 
     std::function<void()> onUnclaimed;
 
@@ -33,8 +45,11 @@ private:
     void Add(BackManager& entry);
     void Remove(BackManager& entry);
 
-    std::vector<BackManager*> m_entries;
+    std::vector<BackManager*> m_activeList;
     Stage* m_stage { nullptr };
+    CallHandle m_dispatch;
+    bool m_released { false };
+    bool m_held { false };
 };
 
 }

@@ -4,6 +4,7 @@
 #include "engine/Ease.h"
 #include "engine/ImageView.h"
 #include "engine/Stage.h"
+#include "ui/BackKeyStack.h"
 #include "ui/InputLock.h"
 #include "ui/PopupCommon.h"
 
@@ -41,6 +42,7 @@ PopupLayer::PopupLayer(Stage& stage, View& parent, BackKeyStack& backKeys)
 
 PopupLayer::~PopupLayer()
 {
+    m_backKeys.SetHeld(false);
     m_scope.Close();
     m_queue.clear();
     for (auto& popup : m_popups) {
@@ -123,9 +125,15 @@ void PopupLayer::Gone(PopupCommon& popup)
 
 void PopupLayer::Arrange()
 {
-    // Bottom to top: the popups in opening order, the blocker right under the top one, the lock over all.
-    PopupCommon* top = Top();
-    if (!top && !m_popups.empty())
+    // Bottom to top: the popups in opening order, the blocker right under the top one shown, the lock over
+    // all. A popup hidden while it stays open (the player uses an item on the board) lets touches through.
+    auto shown = std::find_if(m_popups.rbegin(), m_popups.rend(), [](const auto& p) {
+        View* root = p->Root();
+        return p->GetState() != PopupCommon::State::Closing && root && root->IsVisible();
+    });
+    PopupCommon* top = shown != m_popups.rend() ? shown->get() : nullptr;
+    // The last one closing keeps the dim behind it until it has faded out.
+    if (!top && !m_popups.empty() && m_popups.back()->Root() && m_popups.back()->Root()->IsVisible())
         top = m_popups.back().get();
     for (auto& popup : m_popups) {
         if (popup.get() == top)
@@ -135,7 +143,9 @@ void PopupLayer::Arrange()
     }
     m_inputLock->SetAsLastSibling();
     m_blocker->SetVisible(top != nullptr);
-    m_inputLock->SetVisible(IsAnimating());
+    bool animating = IsAnimating();
+    m_inputLock->SetVisible(animating);
+    m_backKeys.SetHeld(animating);
 }
 
 }

@@ -9,7 +9,8 @@ namespace chainly {
 class Stage;
 
 // The screens' layers on a stage, bottom to top: the scenes, then the popups; and the one back-key stack
-// the stage's back key walks (the top popup, else a shown panel, else the current scene).
+// the stage's back key walks (the top popup, else a shown panel, else the current scene, or the exit
+// question once a PopupController runs over the layers).
 class UiLayers {
 public:
     explicit UiLayers(Stage& stage);

@@ -91,6 +91,30 @@ TEST_F(ChainlyAppTest, NewGameKeyStartsAFreshBoard)
     EXPECT_FALSE(app.Puzzle()->isMoving);
 }
 
+TEST_F(ChainlyAppTest, TheBackKeyOverTheBoardAsksBeforeQuittingAndAgainAnswersNo)
+{
+    Stage stage;
+    HeadlessDriver driver(stage);
+    ChainlyApp app(stage, {});
+    app.Start();
+    const std::string yes = "Popups/PopupMessage/Panel/Buttons/ButtonYes";
+    auto pressBack = [&driver] {
+        driver.Back();
+        driver.Seconds(0.5);
+    };
+
+    pressBack();
+    EXPECT_TRUE(driver.IsShown(yes));
+    EXPECT_FALSE(app.WantsQuit());
+    pressBack();
+    EXPECT_EQ(driver.Find("Popups/PopupMessage"), nullptr);
+    EXPECT_FALSE(app.WantsQuit());
+
+    pressBack();
+    ASSERT_TRUE(driver.TapView(yes));
+    EXPECT_TRUE(app.WantsQuit());
+}
+
 TEST_F(ChainlyAppWithRecord, QuittingAndStartingAgainRestoresTheGame)
 {
     std::string board;

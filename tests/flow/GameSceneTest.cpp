@@ -11,6 +11,8 @@
 #include "puzzle/PuzzleManager.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
+#include "ui/Localization.h"
+#include "ui/PopupController.h"
 #include "ui/UiLayers.h"
 
 #include "../puzzle/RecordingFlow.h"
@@ -73,12 +75,17 @@ TEST_F(GameSceneTest, ShowsTheBoardAtOnceUnderTheSceneLayer)
     EXPECT_EQ(game->Puzzle()->Blocks().size(), 40u);
 }
 
-TEST_F(GameSceneTest, TheBackKeyWithNothingOpenGoesToTheScene)
+TEST_F(GameSceneTest, TheBackKeyWithNothingOpenOverTheBoardAsksWhetherToLeave)
 {
-    int backs = 0;
-    game->onBack = [&backs] { ++backs; };
+    Localization localization;
+    PopupController popups(layers, localization);
+    int quits = 0;
+    popups.onQuit = [&quits] { ++quits; };
     driver.Back();
-    EXPECT_EQ(backs, 1);
+    driver.Frames(1);
+    EXPECT_TRUE(driver.IsShown("Popups/PopupMessage/Panel/Buttons/ButtonYes"));
+    EXPECT_EQ(driver.TextOf("Popups/PopupMessage/Panel/TextMessage"), "Ui_ExitDescript");
+    EXPECT_EQ(quits, 0);
 }
 
 // Closing the scene mid-move cancels every call the board had made: nothing runs against the freed board

@@ -33,6 +33,8 @@ public:
         , m_log(log)
         , m_message(std::move(message))
     {
+        // Silent unless a test gives it a clip, so each log holds only what its test is about.
+        SetAudioClip({});
     }
     ~TestPopup() override { m_log.push_back("free " + Name()); }
 
@@ -165,7 +167,8 @@ TEST_F(PopupFixture, ClosingRunsSoundThenCallbackThenAnimatesOutAndDropsEverythi
     driver.Seconds(CLOSE);
     EXPECT_EQ(driver.Find("Popups/Message"), nullptr);
     EXPECT_EQ(popups.ShownCount(), 0u);
-    EXPECT_EQ(log, (std::vector<std::string> { "open Message", "click", "closed callback", "free Message" }));
+    // The clip given right after opening is the one it starts with.
+    EXPECT_EQ(log, (std::vector<std::string> { "open Message", "pop pop", "click", "closed callback", "free Message" }));
 }
 
 TEST_F(PopupFixture, APopupOpensOnTimeWhenTheGameIsPausedAndCanCloseWhileOpening)
@@ -284,8 +287,10 @@ TEST_F(PopupFixture, PanelsTakeTheBackKeyWhenNoPopupIsOpenWhileTheyAreShown)
     driver.Back(); // the popup first
     driver.Seconds(CLOSE);
     driver.Back();
+    driver.Frames(1);
     panelView->SetVisible(false);
     driver.Back();
+    driver.Frames(1);
     EXPECT_EQ(log, (std::vector<std::string> { "open Message", "ok Message", "click", "free Message", "home", "scene back" }));
 }
 

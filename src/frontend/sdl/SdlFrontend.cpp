@@ -212,13 +212,13 @@ void SdlFrontend::HandleEvent(const SDL_Event& e, Stage& stage, bool acceptInput
         }
         break;
     }
+    case SDL_KEYUP:
+        // The back key counts when it is released, as a phone's back button does.
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+            stage.QueueKey(Key::Back);
+        break;
     case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            if (!e.key.repeat)
-                stage.QueueKey(Key::Back);
-            break;
         case SDLK_BACKSPACE: stage.QueueKey(Key::Backspace); break;
         case SDLK_DELETE: stage.QueueKey(Key::Delete); break;
         case SDLK_RETURN:

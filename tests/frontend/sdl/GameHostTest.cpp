@@ -3,6 +3,8 @@
 #include "frontend/sdl/GameHost.h"
 
 #include "app/ChainlyApp.h"
+#include "engine/Button.h"
+#include "engine/Stage.h"
 #include "puzzle/PuzzleManager.h"
 #include "support/TempDir.h"
 
@@ -58,12 +60,16 @@ TEST_F(GameHostTest, EachTickRunsOneFrameUntilTheScreenshotIsWritten)
     EXPECT_FALSE(host.Tick()) << "a finished run stays finished";
 }
 
-TEST_F(GameHostTest, TheBackKeyEndsTheRunOnTheNextTick)
+TEST_F(GameHostTest, TheBackKeyAsksFirstAndYesEndsTheRunOnTheNextTick)
 {
     GameHost host(Options({ "--screenshot", (dir.Path() / "unused.png").string() }), nullptr);
     ASSERT_TRUE(host.Open());
     ASSERT_TRUE(host.Tick());
     host.App()->OnBackKey();
+    ASSERT_TRUE(host.Tick());
+    auto* yes = dynamic_cast<Button*>(host.GetStage().Root().Find("Popups/PopupMessage/Panel/Buttons/ButtonYes"));
+    ASSERT_NE(yes, nullptr);
+    yes->onClick({});
     EXPECT_FALSE(host.Tick());
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "unused.png"));
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/ColorList.h"
+#include "ui/PopupCommon.h"
+
+namespace chainly {
+
+// The contract of the popup announcing a new number in the spawn range, a popup of a higher layer: PopupController calls SetData with
+// the opener's values before the popup starts.
+class PopupAddNumberBase : public PopupCommon {
+public:
+    using PopupCommon::PopupCommon;
+
+    virtual void SetData(int power, const ColorList& color) = 0;
+};
+
+}

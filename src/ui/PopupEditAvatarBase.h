@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/PopupCommon.h"
+
+namespace chainly {
+
+// The contract of the avatar editor, a popup of a higher layer: PopupController calls SetData with
+// the opener's values before the popup starts.
+class PopupEditAvatarBase : public PopupCommon {
+public:
+    using PopupCommon::PopupCommon;
+
+    virtual void SetData() = 0;
+};
+
+}
