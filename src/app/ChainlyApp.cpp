@@ -20,6 +20,7 @@
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
+#include "ui/LmAnimation.h"
 #include "ui/PopupController.h"
 #include "ui/PopupLayer.h"
 #include "ui/UiLayers.h"
@@ -82,6 +83,7 @@ void ChainlyApp::Start()
     m_stage.SetClearColor(BlockPalette::BACKGROUND);
     StartPlayerRecord();
     StartSound();
+    m_animation = std::make_unique<LmAnimation>(m_stage);
 
     m_wallet = std::make_unique<Wallet>(*m_record);
     m_missions = std::make_unique<MissionCounter>(*m_record);

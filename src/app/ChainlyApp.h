@@ -10,6 +10,7 @@ namespace chainly {
 class FxUiSounds;
 class GameDataSoundSettings;
 class GameScene;
+class LmAnimation;
 class MemoryPuzzleRecord;
 class MissionCounter;
 class MoveReports;
@@ -56,6 +57,8 @@ public:
     UiLayers* Layers() const { return m_layers.get(); }
     // Every popup opens through it (nothing before Start).
     PopupController* Popups() const { return m_popups.get(); }
+    // The number count-up on labels (nothing before Start).
+    LmAnimation* Animation() const { return m_animation.get(); }
     // Whether the board state lives in the player record (true) or in memory for this run only.
     bool UsesPlayerRecord() const { return m_usesPlayerRecord; }
 
@@ -81,6 +84,8 @@ private:
     std::unique_ptr<SoundSystem> m_sound;
     std::unique_ptr<PuzzleFeedback> m_feedback;
     std::unique_ptr<FxUiSounds> m_uiSounds;
+    // Its counts write into labels of the scenes and popups, so it goes after them.
+    std::unique_ptr<LmAnimation> m_animation;
     // The scenes hold on to everything above, so they go first.
     std::unique_ptr<UiLayers> m_layers;
     // Its holders' popups live in the layers, so it goes before them.

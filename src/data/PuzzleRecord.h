@@ -46,7 +46,7 @@ public:
     virtual void SetCoinCount(int value) = 0;
     virtual int GetCoin() const = 0;
     virtual void SetGetCoin(int value) = 0;
-    // Coins spent in all.
+    // Coins spent so far.
     virtual int UseCoin() const = 0;
     virtual void SetUseCoin(int value) = 0;
 

@@ -51,8 +51,9 @@ protected:
     virtual void ClipChanged() { }
 
 private:
-    std::vector<Affine> m_transforms { Affine::Identity() };
-    std::vector<std::optional<DeviceRect>> m_clips { std::nullopt };
+    // One entry each, sized rather than listed: GCC 12 misreads the listed form as uninitialised.
+    std::vector<Affine> m_transforms = std::vector<Affine>(1, Affine::Identity());
+    std::vector<std::optional<DeviceRect>> m_clips = std::vector<std::optional<DeviceRect>>(1);
 };
 
 }

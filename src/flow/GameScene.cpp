@@ -74,6 +74,16 @@ void GameScene::Enter()
         scope.Connect(m_context.data->showMailNotice, [this] { ShowMailNotice(); });
     m_layout.buttonNewGame->SetOnClick([this] { NewGame(); });
     m_layout.buttonGameOverNewGame->SetOnClick([this] { NewGame(); });
+    PuzzleManager* puzzle = m_puzzle.get();
+    m_layout.buttonItemHammer->SetOnClick([puzzle] { puzzle->OnUseItemHammer(); });
+    m_layout.buttonItemSwitch->SetOnClick([puzzle] { puzzle->OnUseItemSwitch(); });
+    m_layout.buttonItemUndo->SetOnClick([puzzle] { puzzle->OnUseUnDo(); });
+    m_layout.buttonTouchUnDo->SetOnClick([puzzle] { puzzle->OnTouchUnDo(); });
+    // An item already playing finishes and leaves its mode by itself.
+    m_layout.buttonCancelUsingItem->SetOnClick([puzzle] {
+        if (!puzzle->isMoving)
+            puzzle->OnCancelUsingItemSwitch();
+    });
     m_layout.buttonHome->SetOnClick([this] { GoHome(); });
     m_gamePanelBack.SetObject(*m_layout.gamePanel);
     m_gamePanelBack.SetBackButton(m_layout.buttonHome);

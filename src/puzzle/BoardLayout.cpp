@@ -11,6 +11,7 @@
 #include "puzzle/CoinAnimator.h"
 #include "puzzle/ExplosionEffect.h"
 #include "puzzle/IconView.h"
+#include "puzzle/ItemOverlayLayout.h"
 #include "puzzle/RoundedFrame.h"
 
 #include <string>
@@ -91,10 +92,16 @@ namespace {
         return tile;
     }
 
-    void BuildItem(View& parent, const std::string& name, float x, IconView::Kind kind, const std::string& priceName,
+    // An item key with its price tag; the video key is drawn alike but only shows its reward for now.
+    ImageView* BuildItem(View& parent, const std::string& name, float x, IconView::Kind kind, const std::string& priceName,
         TextView** price, bool isVideo)
     {
-        ImageView* button = Panel(parent, name, { x, ITEMS_Y + 22.0f }, { 124.0f, 108.0f }, 28.0f, PANEL_LIGHT);
+        ImageView* button = isVideo ? parent.Add<ImageView>(name) : parent.Add<Button>(name);
+        button->SetPosition({ x, ITEMS_Y + 22.0f });
+        button->SetSize({ 124.0f, 108.0f });
+        button->SetCornerRadius(28.0f);
+        button->SetColor(PANEL_LIGHT);
+        button->SetTouchable(!isVideo);
         // A lighter top edge, the same lift the tiles have.
         Panel(*button, name + "Shine", { 0.0f, 30.0f }, { 100.0f, 30.0f }, 14.0f, Color { 1.0f, 1.0f, 1.0f, 0.05f });
         auto* icon = button->Add<IconView>(kind, name + "Icon");
@@ -109,6 +116,7 @@ namespace {
         }
         *price = Label(*tag, priceName, isVideo ? "+120" : "100", 26.0f, { isVideo ? 0.0f : 12.0f, 0.0f },
             { isVideo ? 108.0f : 80.0f, 36.0f }, isVideo ? Color::Hex(0x7FE0B0) : BlockPalette::GOLD);
+        return button;
     }
 
     View* BuildCheer(View& parent, int level)
@@ -240,10 +248,13 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
         BuildCheer(*cheers, level);
     v.parentTextCheer = cheers;
 
-    // Items and the video reward. Their buttons belong to the item modes; here they show prices.
-    BuildItem(*panel, "ButtonItemHammer", -225.0f, IconView::Kind::Hammer, "TextItem1Count", &v.textItem1Count, false);
-    BuildItem(*panel, "ButtonItemSwitch", -75.0f, IconView::Kind::Switch, "TextItem2Count", &v.textItem2Count, false);
-    BuildItem(*panel, "ButtonItemUndo", 75.0f, IconView::Kind::Undo, "TextItem3Count", &v.textItem3Count, false);
+    // Items and the video reward, with their prices.
+    auto item = [&](const char* name, float x, IconView::Kind kind, const char* priceName, TextView** price) {
+        return static_cast<Button*>(BuildItem(*panel, name, x, kind, priceName, price, false));
+    };
+    built.buttonItemHammer = item("ButtonItemHammer", -225.0f, IconView::Kind::Hammer, "TextItem1Count", &v.textItem1Count);
+    built.buttonItemSwitch = item("ButtonItemSwitch", -75.0f, IconView::Kind::Switch, "TextItem2Count", &v.textItem2Count);
+    built.buttonItemUndo = item("ButtonItemUndo", 75.0f, IconView::Kind::Undo, "TextItem3Count", &v.textItem3Count);
     BuildItem(*panel, "ButtonVideoReward", 225.0f, IconView::Kind::Video, "TextVideoReward", &v.textVideoReward, true);
 
     // Coin gains fly to the counter and show their "+N" beside it.
@@ -280,6 +291,10 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     built.buttonGameOverNewGame = again;
     over->SetVisible(false);
     built.objcGameOver = over;
+
+    ItemOverlayLayout::Built items = ItemOverlayLayout::Build(*panel, *board, tweens, v);
+    built.buttonCancelUsingItem = items.buttonCancelUsingItem;
+    built.buttonTouchUnDo = items.buttonTouchUnDo;
     return built;
 }
 

@@ -13,9 +13,10 @@ class TextView;
 class TweenManager;
 class View;
 
-// Builds the game panel over its own background panel: the framed 5 x 8 board with its blocks, effects and guide lines, the
-// home key, the score and best-score displays with the next-number badge, the coin counter, the item prices and
-// the video reward, and the simple out-of-move panel. Everything is drawn by the program.
+// Builds the game panel over its own background panel: the framed 5 x 8 board with its blocks, effects and
+// guide lines, the home key, the score and best-score displays with the next-number badge, the coin counter,
+// the item prices and the video reward, the simple out-of-move panel and the item overlays. Everything is
+// drawn by the program.
 class BoardLayout {
 public:
     // Board container scale on the 720 x 1280 canvas and its centre line.
@@ -34,6 +35,12 @@ public:
         View* objcGameOver { nullptr };
         TextView* textGameOverScore { nullptr };
         Button* buttonGameOverNewGame { nullptr };
+        // The item keys, and the item overlays' cancel and undo-confirm keys.
+        Button* buttonItemHammer { nullptr };
+        Button* buttonItemSwitch { nullptr };
+        Button* buttonItemUndo { nullptr };
+        Button* buttonCancelUsingItem { nullptr };
+        Button* buttonTouchUnDo { nullptr };
     };
 
     // `palette` is the board's colour table (PuzzleManager.blockColor), which the blocks keep.

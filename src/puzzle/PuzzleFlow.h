@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Log.h"
+
 #include <functional>
+#include <string>
 
 namespace chainly {
 
@@ -29,6 +32,13 @@ public:
         (void)actionGetDouble;
         actionClose();
     }
+
+    // A short message by its term ("Ui_NotEnoughCoin"); without a popup to show it, it is logged.
+    virtual void ShowPopupMessage(const std::string& term) { Log::Info("Message: " + term); }
+    // The out-of-move popup stays open under an item chosen from it: hidden while the item is in use,
+    // shown again when the item is cancelled, closed once the item has been used.
+    virtual void SetVisiblePopupOutOfMove(bool visible) { (void)visible; }
+    virtual void CloseVisiblePopupOutOfMove() { }
 };
 
 }

@@ -55,6 +55,7 @@ PuzzleManager::PuzzleManager(Scope& scope, PuzzleRecord& record, MoveReports& re
     , m_wallet(wallet)
     , m_missions(missions)
     , m_hud(m_stage.Tweens())
+    , m_itemOverlay(m_stage.Tweens())
 {
     m_scope.Connect(m_wallet.coinsChanged, [this](int coins, int, CoinReason) { m_hud.ShowCoins(coins); });
 }
@@ -65,6 +66,7 @@ void PuzzleManager::BindViews(const PuzzleViews& views, std::vector<Block*> bloc
 {
     m_views = views;
     m_hud.Bind(views);
+    m_itemOverlay.Bind(views);
     m_blocks = std::move(blocks);
     m_effects = std::move(effects);
     BoardPowers powers {};
@@ -268,8 +270,17 @@ void PuzzleManager::PointDown(Block& block)
     if (isMoving)
         return;
     PlayNextNote();
-    if (isUsingUndo || isUsingHammer || isUsingSwitch)
-        return; // the items take the press in their own flow
+    // The undo is confirmed by its own key; its taps only sound.
+    if (isUsingUndo)
+        return;
+    if (isUsingHammer) {
+        PlayHammer(block);
+        return;
+    }
+    if (isUsingSwitch) {
+        m_switch.Select(block);
+        return;
+    }
     ClearLinkedRings();
     selectedNumbers.clear();
     selectedNumbers.push_back(&block);

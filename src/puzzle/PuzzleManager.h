@@ -7,11 +7,16 @@
 #include "puzzle/BoardGeometry.h"
 #include "puzzle/BoardModel.h"
 #include "puzzle/DoubleBlockActions.h"
+#include "puzzle/HammerActions.h"
+#include "puzzle/ItemModes.h"
+#include "puzzle/ItemOverlay.h"
 #include "puzzle/LinkChain.h"
 #include "puzzle/MergeAnimator.h"
 #include "puzzle/PuzzleFlow.h"
 #include "puzzle/PuzzleHud.h"
 #include "puzzle/PuzzleViews.h"
+#include "puzzle/SwitchActions.h"
+#include "puzzle/UndoActions.h"
 
 #include <array>
 #include <cstdint>
@@ -112,6 +117,23 @@ public:
     // The season gain of a merge was reported (the result code); the season strip refreshes.
     Signal<int> seasonReported;
 
+    // Items. The game panel's keys check the coins (and, for the hammer, that something small is
+    // there) before a mode is entered; the price is taken when the item is carried out.
+    void OnUseItemSwitch() { m_items.OnUseItemSwitch(); }
+    void OnUseItemHammer() { m_items.OnUseItemHammer(); }
+    void OnUseUnDo() { m_items.OnUseUnDo(); }
+    // The undo overlay's confirm key.
+    void OnTouchUnDo() { m_undo.OnTouchUnDo(); }
+    // The overlays' cancel key, and the one way every item leaves its mode.
+    void OnCancelUsingItemSwitch() { m_items.OnCancelUsingItemSwitch(); }
+    // The out-of-move popup's items: no coin check here, the popup made it.
+    bool UseHammerForOutOfMove() { return m_items.UseHammerForOutOfMove(); }
+    void UseSwitchForOutOfMove() { m_items.UseSwitchForOutOfMove(); }
+    void CancelItemForOutOfMove() { m_items.CancelItemForOutOfMove(); }
+    // A tap in hammer mode, and the strike's board change once the hammer has landed.
+    void PlayHammer(Block& getBlock) { m_hammer.PlayHammer(getBlock); }
+    void HammerAttack(Block& getBlock, std::function<void()> endAction) { m_hammer.HammerAttack(getBlock, std::move(endAction)); }
+
     // Double-block actions (the popup runs them).
     void DoubleBlockRaiseToBest();
     void DoubleBlockDoubleTheBest();
@@ -164,6 +186,10 @@ private:
     // The merge and the double-block answers play on the board's state as this class's own steps do.
     friend class MergeAnimator;
     friend class DoubleBlockActions;
+    friend class ItemModes;
+    friend class SwitchActions;
+    friend class HammerActions;
+    friend class UndoActions;
 
     void PlayNextNote();
     // The linked look is presentation only: the chain itself is the LinkChain.
@@ -201,6 +227,11 @@ private:
     int m_movesDone { 0 };
     MergeAnimator m_mergeAnimator { *this, m_scope };
     DoubleBlockActions m_doubleBlock { *this, m_scope, m_mergeAnimator };
+    ItemOverlay m_itemOverlay;
+    ItemModes m_items { *this };
+    SwitchActions m_switch { *this, m_scope };
+    HammerActions m_hammer { *this, m_scope };
+    UndoActions m_undo { *this, m_scope };
 };
 
 }

@@ -4,6 +4,7 @@ namespace chainly {
 
 class CoinAnimator;
 class ExplosionEffect;
+class HammerAnimator;
 class TextView;
 class View;
 
@@ -32,6 +33,23 @@ struct PuzzleViews {
     TextView* textMainCoinCount { nullptr };
     ExplosionEffect* objcExplosion { nullptr };
     CoinAnimator* animatorGetCoin { nullptr };
+
+    // The item overlays: a title bar per item, the shared bottom strip and frame round the board,
+    // the descriptions, and the hammer's hint of the two smallest numbers new blocks bring.
+    View* imageUsingItemSwitchTop { nullptr };
+    View* imageUsingItemHammerTop { nullptr };
+    View* imageUsingItemUnDoTop { nullptr };
+    View* imageUsingItemBottom { nullptr };
+    View* imageUsingItemLine { nullptr };
+    View* imageUsingItemHammerDesc { nullptr };
+    View* imageUsingItemUnDoDesc { nullptr };
+    View* imageRemoveBlock { nullptr };
+    TextView* textRemoveBlock { nullptr };
+    View* imageRemoveBlock2 { nullptr };
+    TextView* textRemoveBlock2 { nullptr };
+    // What the strip asks for while no description is shown (the switch's two picks).
+    TextView* textUsingItemHint { nullptr };
+    HammerAnimator* hammerAnimator { nullptr };
 };
 
 }

@@ -19,6 +19,28 @@ void UndoSnapshot::Write(PuzzleRecord& record, const BoardPowers& saveData, doub
     record.SetPreNextStartPower(nextStartPower);
 }
 
+UndoSnapshot UndoSnapshot::Read(const PuzzleRecord& record)
+{
+    nlohmann::json board = record.PrePuzzleData();
+    return { board.is_null() ? std::string() : board.dump(), record.PreCurrentScore(), record.PreNextStartPower() };
+}
+
+void UndoSnapshot::Clear(PuzzleRecord& record)
+{
+    UndoSnapshot cleared = Cleared();
+    record.SetPrePuzzleData(nlohmann::json::array());
+    record.SetPreCurrentScore(cleared.preCurrentScore);
+    record.SetPreNextStartPower(cleared.preNextStartPower);
+}
+
+std::optional<BoardPowers> UndoSnapshot::Board() const
+{
+    BoardSave::ReadResult read = BoardSave::Read(prePuzzleData);
+    if (!read.HasBoard())
+        return std::nullopt;
+    return read.powers;
+}
+
 bool UndoSnapshot::HasBoard() const
 {
     return BoardSave::Read(prePuzzleData).HasBoard();

@@ -2,6 +2,7 @@
 
 #include "puzzle/BoardGeometry.h"
 
+#include <optional>
 #include <string>
 
 namespace chainly {
@@ -20,6 +21,13 @@ struct UndoSnapshot {
     static void Write(PuzzleRecord& record, const BoardPowers& saveData, double currentScore, int nextStartPower);
     // What an undo leaves behind: "[]", 0, 0.
     static UndoSnapshot Cleared() { return {}; }
+    // The snapshot as the record holds it.
+    static UndoSnapshot Read(const PuzzleRecord& record);
+    // Empties the record's snapshot after an undo.
+    static void Clear(PuzzleRecord& record);
+
+    // The snapshot board, when it holds a valid one.
+    std::optional<BoardPowers> Board() const;
 
     // Whether an undo has a board to go back to.
     bool HasBoard() const;

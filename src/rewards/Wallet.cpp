@@ -22,12 +22,17 @@ bool Wallet::Spend(int amount, CoinReason reason)
 {
     if (amount < 0 || m_record.CoinCount() < amount)
         return false;
-    if (amount == 0)
-        return true;
+    Charge(amount, reason);
+    return true;
+}
+
+void Wallet::Charge(int amount, CoinReason reason)
+{
+    if (amount <= 0)
+        return;
     m_record.SetCoinCount(m_record.CoinCount() - amount);
     m_record.SetUseCoin(m_record.UseCoin() + amount);
     coinsChanged.Emit(m_record.CoinCount(), -amount, reason);
-    return true;
 }
 
 }

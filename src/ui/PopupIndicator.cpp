@@ -20,6 +20,8 @@ constexpr float DOT { 18.0f };
 PopupIndicator::PopupIndicator()
     : PopupCommon(NAME)
 {
+    // It shows around every server call and video: a chime each time would be noise.
+    SetAudioClip({});
 }
 
 void PopupIndicator::OnOpen()

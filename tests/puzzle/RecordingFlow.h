@@ -3,6 +3,8 @@
 #include "puzzle/PuzzleFlow.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace chainly {
 
@@ -13,6 +15,10 @@ public:
     std::function<void(std::function<void()> closeAction)> share;
     std::function<void(bool isSameHigh, int power, std::function<void()> actionGetDouble, std::function<void()> actionClose)>
         doubleBlock;
+    // Messages by term, and what the board asked of the out-of-move popup.
+    std::vector<std::string> messages;
+    std::vector<bool> outOfMoveShown;
+    int outOfMoveClosed { 0 };
 
     void ShowPopupHighBlock(int bestPower, int getCurrentStartPower, std::function<void()> closed) override
     {
@@ -36,6 +42,9 @@ public:
         else
             actionClose();
     }
+    void ShowPopupMessage(const std::string& term) override { messages.push_back(term); }
+    void SetVisiblePopupOutOfMove(bool visible) override { outOfMoveShown.push_back(visible); }
+    void CloseVisiblePopupOutOfMove() override { ++outOfMoveClosed; }
 };
 
 }

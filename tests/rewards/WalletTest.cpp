@@ -50,13 +50,38 @@ TEST_F(WalletTest, SpendTakesOnlyWhatIsThere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         record.SetCoinCount(100);
-        record.SetUseCoin(0);
+        record.SetUseCoin(7);
         heard.clear();
         EXPECT_EQ(wallet.Spend(c.amount, CoinReason::Item), c.spent);
         EXPECT_EQ(record.CoinCount(), c.coinsAfter);
         EXPECT_EQ(record.GetCoin(), 40); // spending never counts as earning
-        EXPECT_EQ(record.UseCoin(), c.spent ? c.amount : 0);
+        EXPECT_EQ(record.UseCoin(), c.spent ? 7 + c.amount : 7);
         EXPECT_EQ(heard.size(), c.spent ? 1u : 0u);
+    }
+}
+
+TEST_F(WalletTest, ChargeTakesTheAgreedPriceEvenBelowIt)
+{
+    const struct {
+        int coins, amount;
+        int coinsAfter, useCoinAfter;
+        std::size_t heardCount;
+    } cases[] = {
+        { 100, 30, 70, 37, 1 },
+        { 20, 30, 0, 37, 1 }, // the stored coins stop at 0; the spend still counts in full
+        { 100, 0, 100, 7, 0 },
+        { 100, -5, 100, 7, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.coins << " " << c.amount);
+        record.SetCoinCount(c.coins);
+        record.SetUseCoin(7);
+        heard.clear();
+        wallet.Charge(c.amount, CoinReason::Item);
+        EXPECT_EQ(record.CoinCount(), c.coinsAfter);
+        EXPECT_EQ(record.UseCoin(), c.useCoinAfter);
+        EXPECT_EQ(record.GetCoin(), 40);
+        EXPECT_EQ(heard.size(), c.heardCount);
     }
 }
 

@@ -1,0 +1,172 @@
+#include "puzzle/ItemOverlayLayout.h"
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/ImageView.h"
+#include "engine/TextView.h"
+#include "puzzle/BlockPalette.h"
+#include "puzzle/BoardGeometry.h"
+#include "puzzle/BoardLayout.h"
+#include "puzzle/HammerAnimator.h"
+#include "puzzle/IconView.h"
+#include "puzzle/RoundedFrame.h"
+
+#include <string>
+
+namespace chainly {
+
+namespace {
+
+    constexpr float PITCH { BoardGeometry::DEFAULT_BLOCK_SIZE };
+    constexpr float GRID_W { PITCH * BoardGeometry::COLUMNS };
+    constexpr float GRID_H { PITCH * BoardGeometry::ROWS };
+    constexpr float GRID_CENTRE_Y { BoardGeometry::ENTRY_Y - PITCH * BoardGeometry::ROWS + GRID_H * 0.5f - PITCH * 0.5f };
+    // The board's frame on the panel; the overlays fill what lies above and below it.
+    constexpr float BOARD_CENTRE_Y { BoardLayout::BOARD_Y + GRID_CENTRE_Y * BoardLayout::BOARD_SCALE };
+    constexpr Vec2 BOARD_FRAME { (GRID_W + 40.0f) * BoardLayout::BOARD_SCALE, (GRID_H + 40.0f) * BoardLayout::BOARD_SCALE };
+    constexpr float TOP_H { Canvas::HEIGHT * 0.5f - (BOARD_CENTRE_Y + BOARD_FRAME.y * 0.5f) - 6.0f };
+    constexpr float BOTTOM_H { Canvas::HEIGHT * 0.5f + (BOARD_CENTRE_Y - BOARD_FRAME.y * 0.5f) - 6.0f };
+    constexpr float TOP_Y { Canvas::HEIGHT * 0.5f - TOP_H * 0.5f };
+    constexpr float BOTTOM_Y { -Canvas::HEIGHT * 0.5f + BOTTOM_H * 0.5f };
+
+    const Color STRIP { Color::Hex(0x121730) };
+    const Color HAMMER { Color::Hex(0xFF9A4D) };
+    const Color SWITCH { Color::Hex(0x4FC3F7) };
+    const Color UNDO { Color::Hex(0xB48CFF) };
+
+    TextView* Label(View& parent, const std::string& name, const std::string& text, float size, Vec2 at, Vec2 box, Color color,
+        bool bold = true, HAlign align = HAlign::Center)
+    {
+        auto* label = parent.Add<TextView>(name, text);
+        label->SetPosition(at);
+        label->SetSize(box);
+        label->SetFontSize(size);
+        label->Style().bold = bold;
+        label->Style().shrinkToFit = true;
+        label->SetAlignment(align);
+        label->SetColor(color);
+        return label;
+    }
+
+    ImageView* Panel(View& parent, const std::string& name, Vec2 at, Vec2 size, float radius, Color color, bool catches = false)
+    {
+        auto* image = parent.Add<ImageView>(name);
+        image->SetPosition(at);
+        image->SetSize(size);
+        image->SetCornerRadius(radius);
+        image->SetColor(color);
+        image->SetTouchable(catches);
+        return image;
+    }
+
+    // The title bar of one item: its icon on an accent disc, its name and what a tap does. It covers
+    // the score and the top keys, which have nothing to do while an item waits.
+    View* TitleBar(View& panel, const std::string& name, IconView::Kind icon, Color accent, const std::string& title,
+        const std::string& subtitle)
+    {
+        auto* bar = panel.Add<View>(name);
+        bar->SetPosition({ 0.0f, TOP_Y });
+        bar->SetSize({ Canvas::WIDTH, TOP_H });
+        Panel(*bar, "Back", { 0.0f, 0.0f }, { Canvas::WIDTH, TOP_H }, 0.0f, STRIP, true);
+        Panel(*bar, "Halo", { -250.0f, 4.0f }, { 150.0f, 150.0f }, 75.0f, Color { accent.r, accent.g, accent.b, 0.18f });
+        Panel(*bar, "Edge", { 0.0f, -TOP_H * 0.5f + 3.0f }, { Canvas::WIDTH, 6.0f }, 0.0f, accent);
+        ImageView* disc = Panel(*bar, "Disc", { -250.0f, 4.0f }, { 124.0f, 124.0f }, 62.0f, accent);
+        Panel(*disc, "Shine", { 0.0f, 26.0f }, { 96.0f, 52.0f }, 26.0f, Color { 1.0f, 1.0f, 1.0f, 0.14f });
+        auto* mark = disc->Add<IconView>(icon, "Icon");
+        mark->SetSize({ 80.0f, 80.0f });
+        mark->SetColor(Color::White());
+        Label(*bar, "Title", title, 58.0f, { 70.0f, 30.0f }, { 440.0f, 70.0f }, Color::White(), true, HAlign::Left);
+        Label(*bar, "Subtitle", subtitle, 30.0f, { 70.0f, -32.0f }, { 440.0f, 40.0f }, BlockPalette::TEXT_DIM, false, HAlign::Left);
+        bar->SetVisible(false);
+        return bar;
+    }
+
+    Button* Key(View& parent, const std::string& name, Vec2 at, Vec2 size, Color color, const std::string& text)
+    {
+        auto* key = parent.Add<Button>(name);
+        key->SetPosition(at);
+        key->SetSize(size);
+        key->SetCornerRadius(size.y * 0.5f);
+        key->SetColor(color);
+        Panel(*key, "Shine", { 0.0f, size.y * 0.22f }, { size.x - 28.0f, size.y * 0.34f }, size.y * 0.17f, Color { 1.0f, 1.0f, 1.0f, 0.10f });
+        key->Label()->SetText(text);
+        key->Label()->SetFontSize(34.0f);
+        key->Label()->Style().bold = true;
+        return key;
+    }
+
+    // A small tile like a block, showing one of the numbers the hammer is best used on.
+    View* SampleBlock(View& parent, const std::string& name, const std::string& textName, Vec2 at, TextView** text)
+    {
+        ImageView* tile = Panel(parent, name, at, { 76.0f, 76.0f }, 16.0f, BlockPalette::ColorOf(BlockPalette::Default(), 1));
+        Panel(*tile, "Shine", { 0.0f, 20.0f }, { 60.0f, 24.0f }, 12.0f, Color { 1.0f, 1.0f, 1.0f, 0.12f });
+        *text = Label(*tile, textName, "2", 34.0f, { 0.0f, 0.0f }, { 66.0f, 44.0f }, Color::White());
+        return tile;
+    }
+
+}
+
+ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, TweenManager& tweens, PuzzleViews& v)
+{
+    Built built;
+
+    // The hammer swings in the blocks' space, above the tiles, unclipped.
+    auto* hammer = board.Add<HammerAnimator>(tweens, "HammerAnimator");
+    v.hammerAnimator = hammer;
+
+    // A glowing frame round the board, tinted by the mode.
+    auto* line = panel.Add<RoundedFrame>("ImageUsingItemLine", 6.0f, 34.0f);
+    line->SetPosition({ 0.0f, BOARD_CENTRE_Y });
+    line->SetSize(BOARD_FRAME + Vec2 { 10.0f, 10.0f });
+    line->SetTouchable(false);
+    auto* glow = line->Add<RoundedFrame>("Glow", 10.0f, 40.0f);
+    glow->SetSize(BOARD_FRAME + Vec2 { 26.0f, 26.0f });
+    glow->SetColor(Color { 1.0f, 1.0f, 1.0f, 0.10f });
+    glow->SetTouchable(false);
+    line->SetVisible(false);
+    v.imageUsingItemLine = line;
+
+    // The strip over the item keys: a hint or a description on the left, the keys on the right.
+    auto* bottom = Panel(panel, "ImageUsingItemBottom", { 0.0f, BOTTOM_Y }, { Canvas::WIDTH, BOTTOM_H }, 0.0f, STRIP, true);
+    Panel(*bottom, "Edge", { 0.0f, BOTTOM_H * 0.5f - 2.0f }, { Canvas::WIDTH, 4.0f }, 0.0f, Color { 1.0f, 1.0f, 1.0f, 0.08f });
+    v.textUsingItemHint = Label(*bottom, "TextUsingItemHint", "", 30.0f, { -110.0f, 0.0f }, { 400.0f, 90.0f },
+        BlockPalette::TEXT_DIM, false, HAlign::Left);
+    built.buttonCancelUsingItem = Key(*bottom, "ButtonCancelUsingItem", { 208.0f, -36.0f }, { 236.0f, 86.0f }, Color::Hex(0x4A5280),
+        "Cancel");
+
+    auto* hammerDesc = bottom->Add<View>("ImageUsingItemHammerDesc");
+    hammerDesc->SetSize({ 440.0f, BOTTOM_H });
+    hammerDesc->SetPosition({ -110.0f, 0.0f });
+    Label(*hammerDesc, "TextHammerDesc", "Any block but your best.\nSmall ones make room:", 28.0f, { 0.0f, 42.0f }, { 400.0f, 80.0f },
+        BlockPalette::TEXT_DIM, false, HAlign::Left);
+    v.imageRemoveBlock = SampleBlock(*hammerDesc, "ImageRemoveBlock", "TextRemoveBlock", { -158.0f, -40.0f }, &v.textRemoveBlock);
+    v.imageRemoveBlock2 = SampleBlock(*hammerDesc, "ImageRemoveBlock2", "TextRemoveBlock2", { -70.0f, -40.0f }, &v.textRemoveBlock2);
+    hammerDesc->SetVisible(false);
+    v.imageUsingItemHammerDesc = hammerDesc;
+
+    auto* undoDesc = bottom->Add<View>("ImageUsingItemUnDoDesc");
+    undoDesc->SetSize({ Canvas::WIDTH, BOTTOM_H });
+    Label(*undoDesc, "TextUnDoDesc", "Board, score and new numbers go back\nto before your last move.", 26.0f, { -30.0f, 56.0f },
+        { 600.0f, 72.0f }, BlockPalette::TEXT_DIM, false, HAlign::Center);
+    Button* confirm = Key(*undoDesc, "ButtonTouchUnDo", { -100.0f, -36.0f }, { 300.0f, 86.0f }, Color::Hex(0x2FA36B), "Undo");
+    confirm->Label()->SetPosition({ 22.0f, 0.0f });
+    auto* confirmIcon = confirm->Add<IconView>(IconView::Kind::Undo, "Icon");
+    confirmIcon->SetSize({ 44.0f, 44.0f });
+    confirmIcon->SetPosition({ -70.0f, 0.0f });
+    confirmIcon->SetColor(Color::White());
+    built.buttonTouchUnDo = confirm;
+    undoDesc->SetVisible(false);
+    v.imageUsingItemUnDoDesc = undoDesc;
+    bottom->SetVisible(false);
+    v.imageUsingItemBottom = bottom;
+
+    v.imageUsingItemSwitchTop = TitleBar(panel, "ImageUsingItemSwitchTop", IconView::Kind::Switch, SWITCH, "Switch",
+        "Swap the numbers of two blocks");
+    v.imageUsingItemHammerTop = TitleBar(panel, "ImageUsingItemHammerTop", IconView::Kind::Hammer, HAMMER, "Hammer",
+        "Knock one block out of its place");
+    v.imageUsingItemUnDoTop = TitleBar(panel, "ImageUsingItemUnDoTop", IconView::Kind::Undo, UNDO, "Undo",
+        "Take back your last move");
+    return built;
+}
+
+}
