@@ -185,7 +185,8 @@ void GameScene::OnClickPlay()
                 ShowGameOver();
                 return;
             }
-            if (m_context.record.BestPowerRecord() > START_CHOICE_FROM && m_context.record.CurrentScore() == 0)
+            // The bot plays the game that is there; a choice would stand between it and the board.
+            if (m_context.record.BestPowerRecord() > START_CHOICE_FROM && m_context.record.CurrentScore() == 0 && m_autoplayPending == 0)
                 ShowPopupReplay();
         },
         [this] {

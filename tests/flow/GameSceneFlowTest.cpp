@@ -427,15 +427,21 @@ TEST_F(GameSceneFlowTest, TheCoinToastShowsOnlyOnTheGamePanel)
     EXPECT_FALSE(driver.IsShown("TextGetAdReward"));
 }
 
-TEST_F(GameSceneFlowTest, AutoplayPressesPlayFirst)
+TEST_F(GameSceneFlowTest, AutoplayPressesPlayFirstAndPlaysTheGameThatIsThere)
 {
-    StartScene();
-    game->StartAutoplay(3);
-    EXPECT_TRUE(game->IsAutoplaying()) << "from the call on, while the switch runs";
-    for (int frame = 0; frame < 20000 && game->IsAutoplaying(); ++frame)
-        driver.Frames(1);
-    EXPECT_TRUE(game->IsGamePanelShown());
-    EXPECT_EQ(game->Bot()->MovesPlayed(), 3);
+    for (int best : { 1, 13 }) {
+        SCOPED_TRACE(best);
+        record.data.SetBestPowerRecord(best);
+        record.data.SetCurrentScore(0);
+        StartScene();
+        game->StartAutoplay(3);
+        EXPECT_TRUE(game->IsAutoplaying()) << "from the call on, while the switch runs";
+        for (int frame = 0; frame < 20000 && game->IsAutoplaying(); ++frame)
+            driver.Frames(1);
+        EXPECT_TRUE(game->IsGamePanelShown());
+        EXPECT_EQ(layers.Popups().ShownCount(), 0u) << "no start choice in the bot's way";
+        EXPECT_EQ(game->Bot()->MovesPlayed(), 3);
+    }
 }
 
 }
