@@ -59,7 +59,7 @@ void GameScene::Enter()
     Scope& scope = GetScope();
     Stage& stage = scope.GetStage();
     m_puzzle = std::make_unique<PuzzleManager>(scope, m_context.record, m_context.reports, m_context.boardRandom, m_context.wallet, m_context.missions);
-    m_layout = BoardLayout::Build(*Root(), stage.Tweens(), m_puzzle->blockColor);
+    m_layout = BoardLayout::Build(*Root(), stage.Tweens(), m_puzzle->blockColor, m_context.localization);
     m_main = std::make_unique<MainPanel>(*Root(), m_context.localization);
     m_switch = std::make_unique<PanelSwitch>(scope, *Root());
     PuzzleViews views = m_layout.views;

@@ -5,6 +5,7 @@
 #include "flow/PanelStyle.h"
 #include "puzzle/BlockPalette.h"
 #include "puzzle/Static.h"
+#include "ui/Localization.h"
 #include "ui/TermLabel.h"
 
 #include <algorithm>
@@ -39,6 +40,8 @@ SeasonStrip::SeasonStrip(View& parent, Localization& localization, float y)
         listSeasonMyData.push_back(mine);
         listTextSeasonRank.push_back(PanelStyle::Label(*row, "TextSeasonRank", 28.0f, { -150.0f, 0.0f }, { 200.0f, 36.0f },
             Color::White(), HAlign::Left));
+        m_rankTerms.push_back(std::make_unique<TermLabel>(localization, *listTextSeasonRank.back(), RankTerm(1),
+            std::vector<std::string> { "1" }));
         listTextSeasonScore.push_back(PanelStyle::Label(*row, "TextSeasonScore", 28.0f, { 130.0f, 0.0f }, { 240.0f, 36.0f },
             BlockPalette::GOLD, HAlign::Right));
         listSeasonData.push_back(row);
@@ -69,26 +72,31 @@ void SeasonStrip::Show(const std::vector<SeasonUserData>& listSeasonUserData, in
         if (!shown)
             continue;
         const SeasonUserData& entry = listSeasonUserData[i];
-        listTextSeasonRank[i]->SetText(RankOrdinal(entry.rank));
+        m_rankTerms[i]->Set(RankTerm(entry.rank), { std::to_string(entry.rank) });
         listTextSeasonScore[i]->SetText(Static::ShowDoubleInShortScore(entry.bestScore));
         listSeasonMyData[i]->SetVisible(entry.userId == myUserId);
     }
     m_empty->SetVisible(false);
 }
 
-std::string SeasonStrip::RankOrdinal(int rank)
+const char* SeasonStrip::RankTerm(int rank)
 {
+    // English picks the suffix by the last digits; other languages may word all four alike.
     const int lastTwo = rank % 100;
-    const char* suffix = "th";
     if (lastTwo < 11 || lastTwo > 13) {
         switch (rank % 10) {
-        case 1: suffix = "st"; break;
-        case 2: suffix = "nd"; break;
-        case 3: suffix = "rd"; break;
+        case 1: return "Ui_RankFirst";
+        case 2: return "Ui_RankSecond";
+        case 3: return "Ui_RankThird";
         default: break;
         }
     }
-    return std::to_string(rank) + suffix;
+    return "Ui_RankNth";
+}
+
+std::string SeasonStrip::RankOrdinal(const Localization& localization, int rank)
+{
+    return localization.Format(RankTerm(rank), { std::to_string(rank) });
 }
 
 }

@@ -29,8 +29,10 @@ public:
     // Shows the list when it holds the player with a score above 0; otherwise leaves the strip as it was.
     void Show(const std::vector<SeasonUserData>& listSeasonUserData, int myUserId);
 
-    // "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", …
-    static std::string RankOrdinal(int rank);
+    // The rank in the current language: "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", … in English.
+    static std::string RankOrdinal(const Localization& localization, int rank);
+    // The term that words the rank, its number as the argument.
+    static const char* RankTerm(int rank);
 
     View* Card() const { return m_card; }
     // The line shown while no row is.
@@ -45,6 +47,7 @@ private:
     TextView* m_empty { nullptr };
     std::unique_ptr<TermLabel> m_title;
     std::unique_ptr<TermLabel> m_emptyTerm;
+    std::vector<std::unique_ptr<TermLabel>> m_rankTerms;
 };
 
 }

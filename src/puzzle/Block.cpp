@@ -9,6 +9,7 @@
 #include "data/PuzzleRecord.h"
 #include "puzzle/RoundedFrame.h"
 #include "puzzle/Static.h"
+#include "ui/TermLabel.h"
 
 #include <cmath>
 
@@ -114,7 +115,8 @@ void Block::SetNumber(int power_, const std::vector<Color>& color, bool isLast, 
     if (!isLast || comboCount < 6)
         return;
     m_tweens.KillTarget(*textCombo);
-    textCombo->SetText("Combo x" + std::to_string(comboCount));
+    if (comboTerm)
+        comboTerm->Set("Ui_Combo", { std::to_string(comboCount) });
     textCombo->SetPosition({ 0.0f, 0.0f });
     textCombo->SetColor(Color::White());
     textCombo->SetVisible(true);

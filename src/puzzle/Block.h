@@ -11,6 +11,7 @@ namespace chainly {
 
 class BlockTile;
 class GuideLine;
+class TermLabel;
 class TextView;
 class TweenManager;
 
@@ -66,6 +67,8 @@ public:
     GuideLine* imageLine { nullptr };
     TextView* textNumbrer { nullptr };
     TextView* textCombo { nullptr };
+    // Writes textCombo in the current language; the layout owns it.
+    TermLabel* comboTerm { nullptr };
     View* bestNumberCover { nullptr };
     TextView* objcUnlimited { nullptr };
     View* imageSelected { nullptr };

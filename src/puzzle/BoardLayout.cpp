@@ -119,24 +119,28 @@ namespace {
         return button;
     }
 
-    View* BuildCheer(View& parent, int level)
+    TextView* BuildCheer(View& parent, int level)
     {
-        static const char* const WORDS[5] { "Nice!", "Great!", "Super!", "Amazing!", "Legendary!" };
+        static const char* const WORDS[5] { "Ui_CheerNice", "Ui_CheerGreat", "Ui_CheerSuper", "Ui_CheerAmazing", "Ui_CheerLegendary" };
         static const std::uint32_t COLORS[5] { 0x4A7BE0, 0x1F9E78, 0xCF8A17, 0xCF3F78, 0x7552D6 };
         auto* cheer = parent.Add<View>("Cheer" + std::to_string(level));
         cheer->SetSize({ 420.0f, 110.0f });
         Panel(*cheer, "Ribbon", { 0.0f, -4.0f }, { 400.0f, 96.0f }, 48.0f, Color::Hex(COLORS[level - 1]));
         Panel(*cheer, "RibbonShine", { 0.0f, 18.0f }, { 360.0f, 36.0f }, 18.0f, Color { 1.0f, 1.0f, 1.0f, 0.12f });
-        Label(*cheer, "Word", WORDS[level - 1], 60.0f, { 0.0f, -2.0f }, { 380.0f, 80.0f });
+        TextView* word = Label(*cheer, "Word", WORDS[level - 1], 60.0f, { 0.0f, -2.0f }, { 380.0f, 80.0f });
         cheer->SetVisible(false);
-        return cheer;
+        return word;
     }
 
 }
 
-BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const std::vector<Color>& palette)
+BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const std::vector<Color>& palette, Localization& localization)
 {
     Built built;
+    auto term = [&](TextView& label, const std::string& name) {
+        built.terms.push_back(std::make_unique<TermLabel>(localization, label, name));
+        return built.terms.back().get();
+    };
     auto* background = parent.Add<View>("GameBgPanel");
     background->SetSize({ Canvas::WIDTH, Canvas::HEIGHT });
     BuildBackdrop(*background);
@@ -165,8 +169,9 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     v.imageMainBestNumber = bestTile;
     v.textMainBestNumber = bestNumber;
     v.objcUnlimited = bestUnlimited;
-    Label(*panel, "TextBestCaption", "BEST", 22.0f, { -112.0f, TOP_BAR_Y + 17.0f }, { 140.0f, 26.0f }, BlockPalette::TEXT_DIM, true,
-        HAlign::Left);
+    term(*Label(*panel, "TextBestCaption", "", 22.0f, { -112.0f, TOP_BAR_Y + 17.0f }, { 140.0f, 26.0f }, BlockPalette::TEXT_DIM, true,
+             HAlign::Left),
+        "Ui_Best");
     v.textBestScore = Label(*panel, "TextBestScore", "0", 32.0f, { -112.0f, TOP_BAR_Y - 13.0f }, { 140.0f, 38.0f }, WHITE, true,
         HAlign::Left);
     View* coinPill = nullptr;
@@ -193,7 +198,10 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     v.imageNextNumber = badge;
     v.textNextNumber = nextNumber;
     v.objcNextUnlimited = nextUnlimited;
-    v.textLinkCount = Label(*panel, "TextLinkCount", "Combo\nx1", 32.0f, { 78.0f, SCORE_Y }, { 150.0f, 90.0f }, BlockPalette::GOLD);
+    v.textLinkCount = Label(*panel, "TextLinkCount", "", 32.0f, { 78.0f, SCORE_Y }, { 150.0f, 90.0f }, BlockPalette::GOLD);
+    v.linkCountTerm = built.terms.emplace_back(std::make_unique<TermLabel>(localization, *v.textLinkCount, "Ui_ComboShort",
+                                                   std::vector<std::string> { "1" }))
+                          .get();
     v.textLinkCount->SetVisible(false);
 
     // The board: frame, well, empty cell slots, then blocks, effects and guide lines above them.
@@ -234,6 +242,7 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
         block->SetPosition({ home.x, home.y });
         block->initPos = block->originPos = block->Position();
         block->index = cell;
+        block->comboTerm = term(*block->textCombo, "Ui_Combo");
         built.blocks.push_back(block);
         built.effects.push_back(parentEffects->Add<BurstEffect>(tweens, "Effect" + std::to_string(cell)));
     }
@@ -244,8 +253,10 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     auto* cheers = board->Add<View>("ParentTextCheer");
     cheers->SetPosition({ 0.0f, GRID_CENTRE_Y + 160.0f });
     cheers->SetSize({ 440.0f, 120.0f });
-    for (int level = 1; level <= 5; ++level)
-        BuildCheer(*cheers, level);
+    for (int level = 1; level <= 5; ++level) {
+        TextView* word = BuildCheer(*cheers, level);
+        term(*word, word->Text());
+    }
     v.parentTextCheer = cheers;
 
     // Items and the video reward, with their prices.
@@ -277,22 +288,23 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     auto* cardRim = over->Add<RoundedFrame>("GameOverCardRim", 4.0f, 36.0f);
     cardRim->SetSize({ 480.0f, 420.0f });
     cardRim->SetColor(Color { 1.0f, 1.0f, 1.0f, 0.10f });
-    Label(*over, "TextGameOver", "No more moves", 56.0f, { 0.0f, 120.0f }, { 440.0f, 70.0f });
-    Label(*over, "TextGameOverCaption", "SCORE", 26.0f, { 0.0f, 40.0f }, { 300.0f, 32.0f }, BlockPalette::TEXT_DIM);
+    term(*Label(*over, "TextGameOver", "", 56.0f, { 0.0f, 120.0f }, { 440.0f, 70.0f }), "Ui_NoMoreMoves");
+    term(*Label(*over, "TextGameOverCaption", "", 26.0f, { 0.0f, 40.0f }, { 300.0f, 32.0f }, BlockPalette::TEXT_DIM), "Ui_Score");
     built.textGameOverScore = Label(*over, "TextGameOverScore", "0", 64.0f, { 0.0f, -14.0f }, { 440.0f, 76.0f }, BlockPalette::GOLD);
     auto* again = over->Add<Button>("ButtonGameOverNewGame");
     again->SetPosition({ 0.0f, -130.0f });
     again->SetSize({ 280.0f, 88.0f });
     again->SetCornerRadius(44.0f);
     again->SetColor(Color::Hex(0x2FA36B));
-    again->Label()->SetText("New game");
+    term(*again->Label(), "Ui_NewGame");
     again->Label()->SetFontSize(38.0f);
     again->Label()->Style().bold = true;
+    again->Label()->Style().shrinkToFit = true;
     built.buttonGameOverNewGame = again;
     over->SetVisible(false);
     built.objcGameOver = over;
 
-    ItemOverlayLayout::Built items = ItemOverlayLayout::Build(*panel, *board, tweens, v);
+    ItemOverlayLayout::Built items = ItemOverlayLayout::Build(*panel, *board, tweens, v, localization, built.terms);
     built.buttonCancelUsingItem = items.buttonCancelUsingItem;
     built.buttonTouchUnDo = items.buttonTouchUnDo;
     return built;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "puzzle/PuzzleManager.h"
+#include "ui/TermLabel.h"
 
+#include <memory>
 #include <vector>
 
 namespace chainly {
@@ -9,6 +11,7 @@ namespace chainly {
 class Block;
 class BurstEffect;
 class Button;
+class Localization;
 class TextView;
 class TweenManager;
 class View;
@@ -41,10 +44,12 @@ public:
         Button* buttonItemUndo { nullptr };
         Button* buttonCancelUsingItem { nullptr };
         Button* buttonTouchUnDo { nullptr };
+        // The bindings that keep every worded label in the current language; they live as long as the labels.
+        std::vector<std::unique_ptr<TermLabel>> terms;
     };
 
     // `palette` is the board's colour table (PuzzleManager.blockColor), which the blocks keep.
-    static Built Build(View& parent, TweenManager& tweens, const std::vector<Color>& palette);
+    static Built Build(View& parent, TweenManager& tweens, const std::vector<Color>& palette, Localization& localization);
 };
 
 }

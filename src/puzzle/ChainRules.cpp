@@ -72,9 +72,4 @@ ChainRules::Badge ChainRules::BadgeFor(int chainPower, int chainLength)
     return badge;
 }
 
-std::string ChainRules::LinkCountText(int chainLength)
-{
-    return "Combo\nx" + std::to_string(chainLength);
-}
-
 }

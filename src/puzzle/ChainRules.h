@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 
 namespace chainly {
 
@@ -41,8 +40,6 @@ public:
         double Number() const; // 2^power, for the short label
     };
     static Badge BadgeFor(int chainPower, int chainLength);
-    // The counter's text: "Combo\nx{0}".
-    static std::string LinkCountText(int chainLength);
 };
 
 }

@@ -4,6 +4,7 @@
 #include "engine/TweenManager.h"
 #include "engine/View.h"
 #include "puzzle/Static.h"
+#include "ui/TermLabel.h"
 
 #include <cmath>
 
@@ -61,8 +62,8 @@ void ItemOverlay::Show(ItemMode mode)
 
 void ItemOverlay::ShowSwitchHint(std::size_t picked)
 {
-    if (m_views.textUsingItemHint)
-        m_views.textUsingItemHint->SetText(picked == 0 ? "Tap the first block." : "Now tap the block\nto swap it with.");
+    if (m_views.usingItemHintTerm)
+        m_views.usingItemHintTerm->Set(picked == 0 ? "Ui_SwitchPickFirst" : "Ui_SwitchPickSecond");
 }
 
 void ItemOverlay::ShowHammerHint(int nextStartPower, Color first, Color second)

@@ -10,6 +10,7 @@
 #include "puzzle/HammerAnimator.h"
 #include "puzzle/IconView.h"
 #include "puzzle/RoundedFrame.h"
+#include "ui/Localization.h"
 
 #include <string>
 
@@ -33,6 +34,8 @@ namespace {
     const Color HAMMER { Color::Hex(0xFF9A4D) };
     const Color SWITCH { Color::Hex(0x4FC3F7) };
     const Color UNDO { Color::Hex(0xB48CFF) };
+
+    using Terms = std::vector<std::unique_ptr<TermLabel>>;
 
     TextView* Label(View& parent, const std::string& name, const std::string& text, float size, Vec2 at, Vec2 box, Color color,
         bool bold = true, HAlign align = HAlign::Center)
@@ -62,7 +65,7 @@ namespace {
     // The title bar of one item: its icon on an accent disc, its name and what a tap does. It covers
     // the score and the top keys, which have nothing to do while an item waits.
     View* TitleBar(View& panel, const std::string& name, IconView::Kind icon, Color accent, const std::string& title,
-        const std::string& subtitle)
+        const std::string& subtitle, Localization& localization, Terms& terms)
     {
         auto* bar = panel.Add<View>(name);
         bar->SetPosition({ 0.0f, TOP_Y });
@@ -75,13 +78,17 @@ namespace {
         auto* mark = disc->Add<IconView>(icon, "Icon");
         mark->SetSize({ 80.0f, 80.0f });
         mark->SetColor(Color::White());
-        Label(*bar, "Title", title, 58.0f, { 70.0f, 30.0f }, { 440.0f, 70.0f }, Color::White(), true, HAlign::Left);
-        Label(*bar, "Subtitle", subtitle, 30.0f, { 70.0f, -32.0f }, { 440.0f, 40.0f }, BlockPalette::TEXT_DIM, false, HAlign::Left);
+        TextView* titleLabel = Label(*bar, "Title", "", 58.0f, { 70.0f, 30.0f }, { 440.0f, 70.0f }, Color::White(), true, HAlign::Left);
+        terms.push_back(std::make_unique<TermLabel>(localization, *titleLabel, title));
+        TextView* subtitleLabel = Label(*bar, "Subtitle", "", 30.0f, { 70.0f, -32.0f }, { 440.0f, 40.0f }, BlockPalette::TEXT_DIM, false,
+            HAlign::Left);
+        terms.push_back(std::make_unique<TermLabel>(localization, *subtitleLabel, subtitle));
         bar->SetVisible(false);
         return bar;
     }
 
-    Button* Key(View& parent, const std::string& name, Vec2 at, Vec2 size, Color color, const std::string& text)
+    Button* Key(View& parent, const std::string& name, Vec2 at, Vec2 size, Color color, const std::string& text,
+        Localization& localization, Terms& terms)
     {
         auto* key = parent.Add<Button>(name);
         key->SetPosition(at);
@@ -89,9 +96,10 @@ namespace {
         key->SetCornerRadius(size.y * 0.5f);
         key->SetColor(color);
         Panel(*key, "Shine", { 0.0f, size.y * 0.22f }, { size.x - 28.0f, size.y * 0.34f }, size.y * 0.17f, Color { 1.0f, 1.0f, 1.0f, 0.10f });
-        key->Label()->SetText(text);
+        terms.push_back(std::make_unique<TermLabel>(localization, *key->Label(), text));
         key->Label()->SetFontSize(34.0f);
         key->Label()->Style().bold = true;
+        key->Label()->Style().shrinkToFit = true;
         return key;
     }
 
@@ -106,9 +114,14 @@ namespace {
 
 }
 
-ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, TweenManager& tweens, PuzzleViews& v)
+ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, TweenManager& tweens, PuzzleViews& v,
+    Localization& localization, Terms& terms)
 {
     Built built;
+    auto term = [&](TextView& label, const char* name) {
+        terms.push_back(std::make_unique<TermLabel>(localization, label, name));
+        return terms.back().get();
+    };
 
     // The hammer swings in the blocks' space, above the tiles, unclipped.
     auto* hammer = board.Add<HammerAnimator>(tweens, "HammerAnimator");
@@ -131,14 +144,16 @@ ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, Twee
     Panel(*bottom, "Edge", { 0.0f, BOTTOM_H * 0.5f - 2.0f }, { Canvas::WIDTH, 4.0f }, 0.0f, Color { 1.0f, 1.0f, 1.0f, 0.08f });
     v.textUsingItemHint = Label(*bottom, "TextUsingItemHint", "", 30.0f, { -110.0f, 0.0f }, { 400.0f, 90.0f },
         BlockPalette::TEXT_DIM, false, HAlign::Left);
+    v.usingItemHintTerm = term(*v.textUsingItemHint, "Ui_SwitchPickFirst");
     built.buttonCancelUsingItem = Key(*bottom, "ButtonCancelUsingItem", { 208.0f, -36.0f }, { 236.0f, 86.0f }, Color::Hex(0x4A5280),
-        "Cancel");
+        "Ui_Cancel", localization, terms);
 
     auto* hammerDesc = bottom->Add<View>("ImageUsingItemHammerDesc");
     hammerDesc->SetSize({ 440.0f, BOTTOM_H });
     hammerDesc->SetPosition({ -110.0f, 0.0f });
-    Label(*hammerDesc, "TextHammerDesc", "Any block but your best.\nSmall ones make room:", 28.0f, { 0.0f, 42.0f }, { 400.0f, 80.0f },
-        BlockPalette::TEXT_DIM, false, HAlign::Left);
+    term(*Label(*hammerDesc, "TextHammerDesc", "", 28.0f, { 0.0f, 42.0f }, { 400.0f, 80.0f }, BlockPalette::TEXT_DIM, false,
+             HAlign::Left),
+        "Ui_HammerHint");
     v.imageRemoveBlock = SampleBlock(*hammerDesc, "ImageRemoveBlock", "TextRemoveBlock", { -158.0f, -40.0f }, &v.textRemoveBlock);
     v.imageRemoveBlock2 = SampleBlock(*hammerDesc, "ImageRemoveBlock2", "TextRemoveBlock2", { -70.0f, -40.0f }, &v.textRemoveBlock2);
     hammerDesc->SetVisible(false);
@@ -146,9 +161,11 @@ ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, Twee
 
     auto* undoDesc = bottom->Add<View>("ImageUsingItemUnDoDesc");
     undoDesc->SetSize({ Canvas::WIDTH, BOTTOM_H });
-    Label(*undoDesc, "TextUnDoDesc", "Board, score and new numbers go back\nto before your last move.", 26.0f, { -30.0f, 56.0f },
-        { 600.0f, 72.0f }, BlockPalette::TEXT_DIM, false, HAlign::Center);
-    Button* confirm = Key(*undoDesc, "ButtonTouchUnDo", { -100.0f, -36.0f }, { 300.0f, 86.0f }, Color::Hex(0x2FA36B), "Undo");
+    term(*Label(*undoDesc, "TextUnDoDesc", "", 26.0f, { -30.0f, 56.0f }, { 600.0f, 72.0f }, BlockPalette::TEXT_DIM, false,
+             HAlign::Center),
+        "Ui_UndoHint");
+    Button* confirm = Key(*undoDesc, "ButtonTouchUnDo", { -100.0f, -36.0f }, { 300.0f, 86.0f }, Color::Hex(0x2FA36B), "Ui_Undo",
+        localization, terms);
     confirm->Label()->SetPosition({ 22.0f, 0.0f });
     auto* confirmIcon = confirm->Add<IconView>(IconView::Kind::Undo, "Icon");
     confirmIcon->SetSize({ 44.0f, 44.0f });
@@ -160,12 +177,12 @@ ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, Twee
     bottom->SetVisible(false);
     v.imageUsingItemBottom = bottom;
 
-    v.imageUsingItemSwitchTop = TitleBar(panel, "ImageUsingItemSwitchTop", IconView::Kind::Switch, SWITCH, "Switch",
-        "Swap the numbers of two blocks");
-    v.imageUsingItemHammerTop = TitleBar(panel, "ImageUsingItemHammerTop", IconView::Kind::Hammer, HAMMER, "Hammer",
-        "Knock one block out of its place");
-    v.imageUsingItemUnDoTop = TitleBar(panel, "ImageUsingItemUnDoTop", IconView::Kind::Undo, UNDO, "Undo",
-        "Take back your last move");
+    v.imageUsingItemSwitchTop = TitleBar(panel, "ImageUsingItemSwitchTop", IconView::Kind::Switch, SWITCH, "Ui_Switch",
+        "Ui_SwitchDesc", localization, terms);
+    v.imageUsingItemHammerTop = TitleBar(panel, "ImageUsingItemHammerTop", IconView::Kind::Hammer, HAMMER, "Ui_Hammer",
+        "Ui_HammerDesc", localization, terms);
+    v.imageUsingItemUnDoTop = TitleBar(panel, "ImageUsingItemUnDoTop", IconView::Kind::Undo, UNDO, "Ui_Undo",
+        "Ui_UndoDesc", localization, terms);
     return built;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "puzzle/PuzzleViews.h"
+#include "ui/TermLabel.h"
+
+#include <memory>
+#include <vector>
 
 namespace chainly {
 
 class Button;
+class Localization;
 class TweenManager;
 class View;
 
@@ -19,8 +24,9 @@ public:
     };
 
     // `panel` is the game panel (canvas units), `board` the scaled board whose space the blocks share.
-    // Fills the overlay views of `views`; everything starts hidden.
-    static Built Build(View& panel, View& board, TweenManager& tweens, PuzzleViews& views);
+    // Fills the overlay views of `views`; everything starts hidden. The worded labels' bindings go into `terms`.
+    static Built Build(View& panel, View& board, TweenManager& tweens, PuzzleViews& views, Localization& localization,
+        std::vector<std::unique_ptr<TermLabel>>& terms);
 };
 
 }

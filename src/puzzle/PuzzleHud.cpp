@@ -4,6 +4,7 @@
 #include "engine/TweenManager.h"
 #include "data/PuzzleRecord.h"
 #include "puzzle/Static.h"
+#include "ui/TermLabel.h"
 
 #include <cmath>
 #include <string>
@@ -67,7 +68,8 @@ void PuzzleHud::ShowBadge(const ChainRules::Badge& badge, Color color)
     SetShown(m_views.textScore, false);
     SetText(m_views.textNextNumber, Static::ShowDoubleInShortString(badge.Number()));
     SetShown(m_views.textLinkCount, true);
-    SetText(m_views.textLinkCount, ChainRules::LinkCountText(badge.linkCount));
+    if (m_views.linkCountTerm)
+        m_views.linkCountTerm->Set("Ui_ComboShort", { std::to_string(badge.linkCount) });
 }
 
 void PuzzleHud::HideBadge()

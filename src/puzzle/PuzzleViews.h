@@ -5,6 +5,7 @@ namespace chainly {
 class CoinAnimator;
 class ExplosionEffect;
 class HammerAnimator;
+class TermLabel;
 class TextView;
 class View;
 
@@ -17,6 +18,7 @@ struct PuzzleViews {
     TextView* textNextNumber { nullptr };
     View* objcNextUnlimited { nullptr };
     TextView* textLinkCount { nullptr };
+    TermLabel* linkCountTerm { nullptr }; // writes textLinkCount in the current language
     TextView* textScore { nullptr };
     TextView* textBestScore { nullptr };
     TextView* textMainBestScore { nullptr };
@@ -49,6 +51,7 @@ struct PuzzleViews {
     TextView* textRemoveBlock2 { nullptr };
     // What the strip asks for while no description is shown (the switch's two picks).
     TextView* textUsingItemHint { nullptr };
+    TermLabel* usingItemHintTerm { nullptr };
     HammerAnimator* hammerAnimator { nullptr };
 };
 

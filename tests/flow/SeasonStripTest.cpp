@@ -3,6 +3,7 @@
 #include "engine/HeadlessDriver.h"
 #include "engine/Stage.h"
 #include "engine/TextView.h"
+#include "support/ShippedLanguages.h"
 #include "ui/Localization.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +12,38 @@ namespace chainly {
 
 TEST(SeasonStrip, RankOrdinals)
 {
+    Localization localization;
+    test::LoadShippedLanguages(localization);
     const struct {
+        const char* language;
         int rank;
         const char* text;
     } cases[] = {
-        { 1, "1st" }, { 2, "2nd" }, { 3, "3rd" }, { 4, "4th" }, { 10, "10th" }, { 11, "11th" }, { 12, "12th" }, { 13, "13th" },
-        { 21, "21st" }, { 22, "22nd" }, { 23, "23rd" }, { 101, "101st" }, { 111, "111th" }, { 112, "112th" }, { 121, "121st" },
-        { 1013, "1013th" },
+        { "English", 1, "1st" }, { "English", 2, "2nd" }, { "English", 3, "3rd" }, { "English", 4, "4th" },
+        { "English", 10, "10th" }, { "English", 11, "11th" }, { "English", 12, "12th" }, { "English", 13, "13th" },
+        { "English", 21, "21st" }, { "English", 22, "22nd" }, { "English", 23, "23rd" }, { "English", 101, "101st" },
+        { "English", 111, "111th" }, { "English", 112, "112th" }, { "English", 121, "121st" }, { "English", 1013, "1013th" },
+        { "Korean", 1, "1위" }, { "Korean", 2, "2위" }, { "Korean", 3, "3위" }, { "Korean", 12, "12위" }, { "Korean", 1013, "1013위" },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SeasonStrip::RankOrdinal(c.rank), c.text) << c.rank;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(localization.SetCurrentLanguage(c.language));
+        EXPECT_EQ(SeasonStrip::RankOrdinal(localization, c.rank), c.text) << c.language << " " << c.rank;
+    }
 }
 
 class SeasonStripShow : public ::testing::Test {
 protected:
+    // The strip binds its words as it is built, so the tables come first.
+    static Localization& Loaded(Localization& localization)
+    {
+        test::LoadShippedLanguages(localization);
+        return localization;
+    }
+
+    Localization localization;
     Stage stage;
     HeadlessDriver driver { stage };
-    Localization localization;
-    SeasonStrip strip { stage.Root(), localization, 0.0f };
+    SeasonStrip strip { stage.Root(), Loaded(localization), 0.0f };
 };
 
 TEST_F(SeasonStripShow, ShowsTheRowsWithThePlayersOwnMarked)
@@ -50,6 +65,10 @@ TEST_F(SeasonStripShow, ShowsTheRowsWithThePlayersOwnMarked)
     EXPECT_TRUE(strip.listSeasonData[0]->IsVisible());
     EXPECT_FALSE(strip.listSeasonData[1]->IsVisible());
     EXPECT_EQ(strip.listTextSeasonRank[0]->Text(), "3rd");
+
+    // The rows shown follow a change of language.
+    ASSERT_TRUE(localization.SetCurrentLanguage("Korean"));
+    EXPECT_EQ(strip.listTextSeasonRank[0]->Text(), "3위");
 }
 
 TEST_F(SeasonStripShow, StaysAsItWasWithoutThePlayersScore)

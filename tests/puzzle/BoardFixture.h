@@ -15,6 +15,8 @@
 #include "puzzle/PuzzleManager.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
+#include "support/ShippedLanguages.h"
+#include "ui/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +53,8 @@ protected:
         , m_randomSeam(general)
     {
         puzzle = std::make_unique<PuzzleManager>(scope, record, record, random, wallet, missions);
-        layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle->blockColor);
+        test::LoadShippedLanguages(localization);
+        layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle->blockColor, localization);
         puzzle->BindViews(layout.views, layout.blocks, layout.effects);
     }
 
@@ -87,6 +90,8 @@ protected:
     ManualClock clock { 1420070400 + 1000 };
     SeededRandom random { 1 }; // the board's stream
     SeededRandom general { 2 };
+    // Before the layout: its labels' bindings listen to it.
+    Localization localization;
     Stage stage;
     // The game scene's lifetime, as the app gives it to the board.
     Scope scope { stage };

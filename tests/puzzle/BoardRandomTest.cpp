@@ -10,6 +10,8 @@
 #include "puzzle/PuzzleManager.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
+#include "support/ShippedLanguages.h"
+#include "ui/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +37,13 @@ namespace {
         MemoryPuzzleRecord record;
         Wallet wallet { record };
         MissionCounter missions { record };
+        Localization localization;
+        test::LoadShippedLanguages(localization);
         Stage stage;
         HeadlessDriver driver { stage };
         Scope scope { stage };
         PuzzleManager puzzle { scope, record, record, boardRandom, wallet, missions };
-        BoardLayout::Built layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
+        BoardLayout::Built layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor, localization);
         puzzle.BindViews(layout.views, layout.blocks, layout.effects);
         PuzzleBot bot { stage, puzzle };
 

@@ -108,7 +108,6 @@ TEST(ChainRules, BadgeShowsCappedPowerAndCount)
     EXPECT_EQ(badge.power, 3);
     EXPECT_FALSE(badge.unlimited);
     EXPECT_DOUBLE_EQ(badge.Number(), 8.0);
-    EXPECT_EQ(ChainRules::LinkCountText(3), "Combo\nx3");
 
     auto capped = ChainRules::BadgeFor(718, 2);
     EXPECT_TRUE(capped.unlimited);

@@ -99,7 +99,7 @@ TEST_F(SavedPuzzle, ARestartBeforeTheBlocksLandRestoresTheRefilledBoard)
     Stage other;
     Scope otherScope { other };
     PuzzleManager restarted(otherScope, record, record, random, wallet, missions);
-    BoardLayout::Built otherLayout = BoardLayout::Build(other.Root(), other.Tweens(), restarted.blockColor);
+    BoardLayout::Built otherLayout = BoardLayout::Build(other.Root(), other.Tweens(), restarted.blockColor, localization);
     restarted.BindViews(otherLayout.views, otherLayout.blocks, otherLayout.effects);
     restarted.SetInitData();
     EXPECT_EQ(restarted.BoardFromBlocks(), refilled);
