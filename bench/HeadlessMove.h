@@ -6,10 +6,12 @@
 #include "puzzle/Block.h"
 #include "puzzle/BoardLayout.h"
 #include "puzzle/BoardSave.h"
+#include "platform/DesktopAssets.h"
 #include "platform/Random.h"
 #include "puzzle/PuzzleManager.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
+#include "ui/Localization.h"
 
 namespace chainly::bench {
 
@@ -33,7 +35,9 @@ struct HeadlessMove {
         , missions(record)
         , puzzle(scope, record, reports, boardRandom, wallet, missions)
     {
-        layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor);
+        for (const std::string& text : DesktopAssets::LanguageTexts())
+            localization.AddLanguage(text);
+        layout = BoardLayout::Build(stage.Root(), stage.Tweens(), puzzle.blockColor, localization);
         puzzle.BindViews(layout.views, layout.blocks, layout.effects);
     }
     bool Settled()
@@ -58,6 +62,7 @@ struct HeadlessMove {
     SeededRandom boardRandom { 1 };
     Wallet wallet;
     MissionCounter missions;
+    Localization localization;
     Stage stage;
     Scope scope { stage };
     PuzzleManager puzzle;
