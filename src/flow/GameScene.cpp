@@ -92,6 +92,11 @@ void GameScene::Enter()
     m_gamePanelBack.SetObject(*m_layout.gamePanel);
     m_gamePanelBack.SetBackButton(m_layout.buttonHome);
     m_gamePanelBack.Register(m_context.popupLayer.BackKeys());
+    if (View* strip = m_puzzle->Views().imageUsingItemBottom) {
+        m_itemModeBack.SetObject(*strip);
+        m_itemModeBack.SetBackButton(m_layout.buttonCancelUsingItem);
+        m_itemModeBack.Register(m_context.popupLayer.BackKeys());
+    }
     BindMainKeys();
     m_bot = std::make_unique<PuzzleBot>(stage, *m_puzzle);
 
@@ -146,6 +151,7 @@ void GameScene::Exit()
     if (m_bot)
         m_bot->Stop();
     m_gamePanelBack.Unregister();
+    m_itemModeBack.Unregister();
 }
 
 void GameScene::ShowMainPanel(bool shown)

@@ -105,6 +105,8 @@ private:
     BoardLayout::Built m_layout;
     // The game panel takes the back key while it shows: its home key.
     BackManager m_gamePanelBack { true };
+    // Registered after the game panel: while an item's strip is shown, back cancels the item.
+    BackManager m_itemModeBack { true };
     FocusWatcher m_focus;
     int m_autoplayPending { 0 };
 };
