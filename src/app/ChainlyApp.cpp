@@ -87,6 +87,8 @@ void ChainlyApp::Start()
 
     m_wallet = std::make_unique<Wallet>(*m_record);
     m_missions = std::make_unique<MissionCounter>(*m_record);
+    if (m_options.grantCoins > 0)
+        m_wallet->Credit(m_options.grantCoins, CoinReason::Script);
     m_layers = std::make_unique<UiLayers>(m_stage);
     m_layers->Popups().SetSounds(m_uiSounds.get());
     m_popups = std::make_unique<PopupController>(*m_layers, m_services.localization);

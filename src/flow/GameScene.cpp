@@ -10,6 +10,7 @@
 #include "flow/MainPanel.h"
 #include "flow/PanelSwitch.h"
 #include "online/UserDataSync.h"
+#include "puzzle/BoardPopups.h"
 #include "puzzle/Block.h"
 #include "puzzle/CoinAnimator.h"
 #include "puzzle/PuzzleBot.h"
@@ -67,6 +68,9 @@ void GameScene::Enter()
     views.textMainCoinCount = m_main->textMainCoinCount;
     m_puzzle->BindViews(views, m_layout.blocks, m_layout.effects);
     m_puzzle->SetFeedback(m_context.feedback);
+    m_boardPopups = std::make_unique<BoardPopups>(m_context.popups, m_context.localization);
+    m_puzzle->SetFlow(m_boardPopups.get());
+    scope.Connect(m_puzzle->coinsRewarded, [this](int n) { ShowCoinToast(n); });
     scope.Connect(m_puzzle->outOfMove, [this] { ShowGameOver(); });
     scope.Connect(m_puzzle->seasonReported, [this](int) { ShowSeason(); });
     scope.Connect(stage.applicationFocusChanged, [this](bool focus) { m_focus.OnApplicationFocus(focus, Static::NowTime()); });
@@ -88,6 +92,11 @@ void GameScene::Enter()
     m_gamePanelBack.SetObject(*m_layout.gamePanel);
     m_gamePanelBack.SetBackButton(m_layout.buttonHome);
     m_gamePanelBack.Register(m_context.popupLayer.BackKeys());
+    if (View* strip = m_puzzle->Views().imageUsingItemBottom) {
+        m_itemModeBack.SetObject(*strip);
+        m_itemModeBack.SetBackButton(m_layout.buttonCancelUsingItem);
+        m_itemModeBack.Register(m_context.popupLayer.BackKeys());
+    }
     BindMainKeys();
     m_bot = std::make_unique<PuzzleBot>(stage, *m_puzzle);
 
@@ -142,6 +151,7 @@ void GameScene::Exit()
     if (m_bot)
         m_bot->Stop();
     m_gamePanelBack.Unregister();
+    m_itemModeBack.Unregister();
 }
 
 void GameScene::ShowMainPanel(bool shown)

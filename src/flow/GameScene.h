@@ -18,6 +18,7 @@ class MoveReports;
 class PanelSwitch;
 class PopupController;
 class PopupLayer;
+class BoardPopups;
 class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
@@ -96,6 +97,7 @@ private:
     void ReloadFromRecord();
 
     Context m_context;
+    std::unique_ptr<BoardPopups> m_boardPopups;
     std::unique_ptr<PuzzleManager> m_puzzle;
     std::unique_ptr<PuzzleBot> m_bot;
     std::unique_ptr<MainPanel> m_main;
@@ -103,6 +105,8 @@ private:
     BoardLayout::Built m_layout;
     // The game panel takes the back key while it shows: its home key.
     BackManager m_gamePanelBack { true };
+    // Registered after the game panel: while an item's strip is shown, back cancels the item.
+    BackManager m_itemModeBack { true };
     FocusWatcher m_focus;
     int m_autoplayPending { 0 };
 };

@@ -31,10 +31,10 @@ DoubleBlockActions::DoubleBlockActions(PuzzleManager& puzzle, Scope& scope, Merg
 
 void DoubleBlockActions::Offer(bool isSameHigh, int power)
 {
-    m_puzzle.m_flow->ShowPopupDoubleBlock(isSameHigh, power,
+    m_puzzle.m_flow->ShowPopupDoubleBlock(isSameHigh, power, m_puzzle.blockColor,
         isSameHigh ? std::function<void()>(m_scope.Wrap([this] { DoubleTheBest(); }))
                    : std::function<void()>(m_scope.Wrap([this] { RaiseToBest(); })),
-        m_scope.Wrap([this] { Close(); }));
+        m_scope.Wrap([this](int n) { m_puzzle.coinsRewarded.Emit(n); }), m_scope.Wrap([this] { Close(); }));
 }
 
 void DoubleBlockActions::RaiseToBest()

@@ -177,7 +177,8 @@ void MergeAnimator::ShowExplosionThen(std::function<void()> then)
 
 void MergeAnimator::ShowPopupHighBlock(int power, int startPower)
 {
-    m_puzzle.m_flow->ShowPopupHighBlock(power, startPower, m_scope.Wrap([this, startPower] { m_puzzle.OnHighBlockClosed(startPower); }));
+    m_puzzle.m_flow->ShowPopupHighBlock(power, startPower, m_puzzle.blockColor, m_scope.Wrap([this](int n) { m_puzzle.coinsRewarded.Emit(n); }),
+        m_scope.Wrap([this, startPower] { m_puzzle.OnHighBlockClosed(startPower); }));
 }
 
 void MergeAnimator::ShowShareOrHighBlock(int popupPower, int popupStartPower, int shareBestPower)
@@ -185,7 +186,8 @@ void MergeAnimator::ShowShareOrHighBlock(int popupPower, int popupStartPower, in
     PuzzleManager& p = m_puzzle;
     if (shareBestPower > 10 && p.bestScore > p.m_merge.currentBestScore) {
         p.m_merge.currentBestScore = p.bestScore;
-        p.m_flow->ShowPopupShare(m_scope.Wrap([this, popupPower, popupStartPower] { ShowPopupHighBlock(popupPower, popupStartPower); }));
+        p.m_flow->ShowPopupShare(shareBestPower, p.blockColor,
+            m_scope.Wrap([this, popupPower, popupStartPower] { ShowPopupHighBlock(popupPower, popupStartPower); }));
         return;
     }
     ShowPopupHighBlock(popupPower, popupStartPower);

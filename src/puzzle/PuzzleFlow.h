@@ -1,35 +1,50 @@
 #pragma once
 
 #include "platform/Log.h"
+#include "ui/ColorList.h"
 
 #include <functional>
 #include <string>
 
 namespace chainly {
 
-// The game flow's answers to the board: each offer needs exactly one reply that lets the board go
-// on, so this is one interface with the sound defaults (no popup: carry on at once) rather than
-// signals. The flow overrides what it has popups for.
+// The board's hand-offs to the game's popups, with the popups' own arguments. Each offer needs exactly one
+// reply that lets the board go on, so the defaults answer at once as if the popup had been closed; the game
+// installs BoardPopups, which opens them through the popup controller.
 class PuzzleFlow {
 public:
+    using Action = std::function<void()>;
+    using ActionInt = std::function<void(int)>;
+
     virtual ~PuzzleFlow() = default;
 
-    // New best block of 9 or more. `closed` runs OnHighBlockClosed(getCurrentStartPower); call it once.
-    virtual void ShowPopupHighBlock(int bestPower, int getCurrentStartPower, std::function<void()> closed)
+    // New best block of 9 or more; `getCurrentStartPower` is the next-start power before this merge, which
+    // the close action hands on. `actionGetReward(n)` runs the coin toast once n coins are credited.
+    virtual void ShowPopupHighBlock(int power, int getCurrentStartPower, const ColorList& color, ActionInt actionGetReward,
+        Action actionClose)
+    {
+        (void)power;
+        (void)getCurrentStartPower;
+        (void)color;
+        (void)actionGetReward;
+        actionClose();
+    }
+    // Share offer on a new best score.
+    virtual void ShowPopupShare(int bestPower, const ColorList& blockColors, Action actionClose)
     {
         (void)bestPower;
-        (void)getCurrentStartPower;
-        closed();
+        (void)blockColors;
+        actionClose();
     }
-    // Share offer on a new best score; `closeAction` runs when the popup closes.
-    virtual void ShowPopupShare(std::function<void()> closeAction) { closeAction(); }
-    // Double-block offer: run one of the two actions.
-    virtual void ShowPopupDoubleBlock(bool isSameHigh, int power, std::function<void()> actionGetDouble,
-        std::function<void()> actionClose)
+    // Double-block offer: the popup runs actionGetDouble or actionClose.
+    virtual void ShowPopupDoubleBlock(bool isSameHigh, int power, const ColorList& color, Action actionGetDouble,
+        ActionInt actionGetFreeCoin, Action actionClose)
     {
         (void)isSameHigh;
         (void)power;
+        (void)color;
         (void)actionGetDouble;
+        (void)actionGetFreeCoin;
         actionClose();
     }
 

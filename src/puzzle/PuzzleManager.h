@@ -116,6 +116,8 @@ public:
     Signal<> moveResolved;
     // The season gain of a merge was reported (the result code); the season strip refreshes.
     Signal<int> seasonReported;
+    // A board popup credited n coins (a milestone reward, a video's free coins): the scene shows its toast.
+    Signal<int> coinsRewarded;
 
     // Items. The game panel's keys check the coins (and, for the hammer, that something small is
     // there) before a mode is entered; the price is taken when the item is carried out.

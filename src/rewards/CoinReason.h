@@ -12,6 +12,7 @@ enum class CoinReason {
     Mailbox,
     CoinBreak,
     StartNumber, // a new game from a bought start number
+    Script,      // what a scripted run starts with
 };
 
 }

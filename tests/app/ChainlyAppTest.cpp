@@ -146,6 +146,20 @@ TEST_F(ChainlyAppWithRecord, QuittingAndStartingAgainRestoresTheGame)
     EXPECT_EQ(driver.TextOf("TextScore"), Static::ShowDoubleInShortScore(score));
 }
 
+TEST_F(ChainlyAppWithRecord, AScriptedRunsCoinsAreCreditedOnceToTheRecord)
+{
+    AppOptions options;
+    options.grantCoins = 1500;
+    for (int run = 1; run <= 2; ++run) {
+        Stage stage;
+        Services services { 0 };
+        ChainlyApp app(stage, services, options);
+        app.Start();
+        ASSERT_TRUE(app.UsesPlayerRecord());
+        EXPECT_EQ(services.data.CoinCount(), 1500 * run) << "each run adds its coins to what the record holds";
+    }
+}
+
 TEST_F(ChainlyAppWithRecord, ADeeplyNestedSavedBoardStartsAFreshGame)
 {
     {

@@ -226,6 +226,23 @@ TEST_F(ItemsTest, CancellingAModeCostsNothingAndChangesNothing)
     }
 }
 
+TEST_F(ItemsTest, TheBackKeyCancelsAModeAndOnlyThenGoesHome)
+{
+    Open(Playable(), 300);
+    Key("ButtonItemHammer");
+    ASSERT_TRUE(InAnyMode());
+    driver.Back();
+    driver.Seconds(1.5); // longer than a switch to the home screen would take
+    EXPECT_FALSE(InAnyMode());
+    EXPECT_EQ(Overlays(), NONE);
+    EXPECT_TRUE(driver.IsShown("GamePanel")) << "the first back leaves the item, not the game";
+    EXPECT_EQ(CoinsOnDisk(), (std::pair<int, int> { 300, 0 }));
+
+    driver.Back();
+    driver.Seconds(1.5);
+    EXPECT_FALSE(driver.IsShown("GamePanel"));
+}
+
 TEST_F(ItemsTest, HammerKeyRefusesABoardWithNothingSmall)
 {
     // Every block 8 or more at spawn base 0.

@@ -21,6 +21,13 @@ TEST(FrontendOptions, ParsesEachOption)
     EXPECT_TRUE(o.app.fixedStep);
 }
 
+TEST(FrontendOptions, CoinsAreForScriptedRunsOnly)
+{
+    ParsedOptions p = ParseOptions(std::vector<std::string> { "--coins", "5000", "--screenshot", "out.png" });
+    ASSERT_TRUE(p.Ok()) << p.error;
+    EXPECT_EQ(p.options.app.grantCoins, 5000);
+}
+
 TEST(FrontendOptions, DefaultsWithNoArguments)
 {
     ParsedOptions p = ParseOptions(std::vector<std::string> {});
@@ -60,6 +67,9 @@ TEST(FrontendOptions, RejectsWhatItCannotUse)
         { "--data-dir", "" },
         { "--help=yes" },
         { "positional" },
+        { "--coins", "-5", "--script", "s.txt" },
+        { "--coins", "lots", "--script", "s.txt" },
+        { "--coins", "500" }, // free coins in a game someone plays
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

@@ -292,4 +292,18 @@ TEST_F(Merge, NoMoveLeftOpensTheOutOfMoveFlow)
     EXPECT_FALSE(puzzle->isMoving);
 }
 
+TEST_F(Merge, OffersCarryTheColourTableAndTheirCoinsReachTheToast)
+{
+    std::vector<int> toasts;
+    ScopedConnection toast = puzzle->coinsRewarded.Connect([&](int n) { toasts.push_back(n); });
+    flow.doubleBlock = [&](bool, int, std::function<void()>, std::function<void()> close) { close(); };
+    Restore(With({ { 0, 10 }, { 1, 10 } }), 12);
+    Play({ 0, 1 });
+    ASSERT_EQ(flow.colorCounts.size(), 1u);
+    EXPECT_EQ(flow.colorCounts[0], puzzle->blockColor.size());
+    ASSERT_TRUE(flow.lastGetReward);
+    flow.lastGetReward(120);
+    EXPECT_EQ(toasts, (std::vector<int> { 120 }));
+}
+
 }

@@ -20,23 +20,34 @@ public:
     std::vector<bool> outOfMoveShown;
     int outOfMoveClosed { 0 };
 
-    void ShowPopupHighBlock(int bestPower, int getCurrentStartPower, std::function<void()> closed) override
+    // The colour lists the board handed over, by popup.
+    std::vector<std::size_t> colorCounts;
+    ActionInt lastGetReward;
+
+    void ShowPopupHighBlock(int power, int getCurrentStartPower, const ColorList& color, ActionInt actionGetReward,
+        Action actionClose) override
     {
+        colorCounts.push_back(color.size());
+        lastGetReward = std::move(actionGetReward);
         if (highBlock)
-            highBlock(bestPower, getCurrentStartPower);
+            highBlock(power, getCurrentStartPower);
         else
-            closed();
+            actionClose();
     }
-    void ShowPopupShare(std::function<void()> closeAction) override
+    void ShowPopupShare(int bestPower, const ColorList& blockColors, Action actionClose) override
     {
+        (void)bestPower;
+        colorCounts.push_back(blockColors.size());
         if (share)
-            share(std::move(closeAction));
+            share(std::move(actionClose));
         else
-            closeAction();
+            actionClose();
     }
-    void ShowPopupDoubleBlock(bool isSameHigh, int power, std::function<void()> actionGetDouble,
-        std::function<void()> actionClose) override
+    void ShowPopupDoubleBlock(bool isSameHigh, int power, const ColorList& color, Action actionGetDouble,
+        ActionInt actionGetFreeCoin, Action actionClose) override
     {
+        colorCounts.push_back(color.size());
+        lastGetReward = std::move(actionGetFreeCoin);
         if (doubleBlock)
             doubleBlock(isSameHigh, power, std::move(actionGetDouble), std::move(actionClose));
         else

@@ -76,6 +76,14 @@ const std::vector<OptionSpec>& OptionTable()
                 }
                 return true;
             } },
+        { "--coins", "N", "a scripted run or screenshot starts with N more coins (pictures of the paid screens)",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (!ParseNumber(v, o.app.grantCoins) || o.app.grantCoins < 0) {
+                    error = "--coins needs a number of coins";
+                    return false;
+                }
+                return true;
+            } },
         { "--window", "WxH", "window size in points (default 450x800)",
             [](FrontendOptions& o, std::string_view v, std::string& error) {
                 if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
@@ -170,6 +178,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args)
     if (result.options.app.dataDir.empty())
         result.options.app.dataDir = DesktopFileSystem::DefaultFolder();
     result.options.app.fixedStep = result.options.Deterministic();
+    // Free coins only where nobody plays: a picture or a scripted replay.
+    if (result.Ok() && result.options.app.grantCoins > 0 && !result.options.Deterministic())
+        result.error = "--coins is only for runs with --script or --screenshot";
     return result;
 }
 

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Pictures of the main screens, for a look before a release: the main panel (English and Korean), the
+# game panel mid-game, the three items in use and the exit question. Headless (SDL's dummy video driver),
+# deterministic (--seed, --now), each run on a fresh data folder.
+#   scripts/take-shots.sh [OUT_DIR]     (default build/shots; builds the Release game first)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(mkdir -p "${1:-$root/build/shots}" && cd "${1:-$root/build/shots}" && pwd)"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build/release" --target chainly >/dev/null
+game="$root/build/release/src/frontend/sdl/chainly"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+run() { # name, language, then the game's arguments
+    local name="$1" lang="$2"
+    shift 2
+    local data="$work/$name"
+    mkdir -p "$data"
+    LANG="$lang" LC_ALL= LC_MESSAGES= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        "$game" --seed 7 --now 1735000000 --data-dir "$data" "$@" >"$work/$name.log" 2>&1 \
+        || { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
+}
+script() { # a script from scripts/shots with OUT/ pointing at the output folder
+    sed "s#OUT/#$out/#g" "$root/scripts/shots/$1" >"$work/$1"
+    echo "$work/$1"
+}
+
+run main-en en_US.UTF-8 --screenshot "$out/main-panel.png"
+run main-ko ko_KR.UTF-8 --screenshot "$out/main-panel-ko.png"
+run game en_US.UTF-8 --autoplay 40 --screenshot "$out/game-panel.png"
+run game-ko ko_KR.UTF-8 --autoplay 40 --screenshot "$out/game-panel-ko.png"
+# A purse for the paid screens.
+run items en_US.UTF-8 --coins 1000 --script "$(script items.txt)"
+run exit en_US.UTF-8 --script "$(script exit.txt)"
+ls "$out"
