@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pictures of the main screens, for a look before a release: the main panel (English and Korean), the
-# game panel mid-game, the three items in use and the exit question. Headless (SDL's dummy video driver),
+# game panel mid-game, the three items in use (also in Korean) and the exit question. Headless (SDL's dummy video driver),
 # deterministic (--seed, --now), each run on a fresh data folder.
 #   scripts/take-shots.sh [OUT_DIR]     (default build/shots; builds the Release game first)
 set -euo pipefail
@@ -21,9 +21,9 @@ run() { # name, language, then the game's arguments
         "$game" --seed 7 --now 1735000000 --data-dir "$data" "$@" >"$work/$name.log" 2>&1 \
         || { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
 }
-script() { # a script from scripts/shots with OUT/ pointing at the output folder
-    sed "s#OUT/#$out/#g" "$root/scripts/shots/$1" >"$work/$1"
-    echo "$work/$1"
+script() { # a script from scripts/shots with OUT/ pointing at the output folder, names prefixed by $2
+    sed "s#OUT/#$out/${2:-}#g" "$root/scripts/shots/$1" >"$work/${2:-}$1"
+    echo "$work/${2:-}$1"
 }
 
 run main-en en_US.UTF-8 --screenshot "$out/main-panel.png"
@@ -32,5 +32,6 @@ run game en_US.UTF-8 --autoplay 40 --screenshot "$out/game-panel.png"
 run game-ko ko_KR.UTF-8 --autoplay 40 --screenshot "$out/game-panel-ko.png"
 # A purse for the paid screens.
 run items en_US.UTF-8 --coins 1000 --script "$(script items.txt)"
+run items-ko ko_KR.UTF-8 --coins 1000 --script "$(script items.txt ko-)"
 run exit en_US.UTF-8 --script "$(script exit.txt)"
 ls "$out"
