@@ -5,32 +5,20 @@
 #include "engine/ImageView.h"
 #include "engine/TextView.h"
 #include "puzzle/BlockPalette.h"
+#include "ui/ViewKit.h"
 
 namespace chainly {
 
 TextView* PanelStyle::Label(View& parent, const std::string& name, float size, Vec2 at, Vec2 box, Color color, HAlign align)
 {
-    auto* label = parent.Add<TextView>(name, "");
-    label->SetPosition(at);
-    label->SetSize(box);
-    label->SetFontSize(size);
-    label->Style().bold = true;
-    label->Style().shrinkToFit = true;
-    label->SetAlignment(align);
-    label->SetColor(color);
+    TextView* label = ViewKit::Label(parent, name, "", size, at, box, color, true, align);
     label->SetTouchable(false);
     return label;
 }
 
 ImageView* PanelStyle::Card(View& parent, const std::string& name, Vec2 at, Vec2 size, float radius, Color color)
 {
-    auto* image = parent.Add<ImageView>(name);
-    image->SetPosition(at);
-    image->SetSize(size);
-    image->SetCornerRadius(radius);
-    image->SetColor(color);
-    image->SetTouchable(false);
-    return image;
+    return ViewKit::Card(parent, name, at, size, radius, color);
 }
 
 Button* PanelStyle::IconButton(View& parent, const std::string& name, const std::string& icon, Vec2 at, float size, Color color,

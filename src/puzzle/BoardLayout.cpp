@@ -15,6 +15,7 @@
 #include "puzzle/RoundedFrame.h"
 
 #include <string>
+#include "ui/ViewKit.h"
 
 namespace chainly {
 
@@ -33,60 +34,37 @@ namespace {
     const Color PANEL_LIGHT { Color::Hex(0x313A63) };
     const Color WHITE { Color::White() };
 
-    TextView* Label(View& parent, const std::string& name, const std::string& text, float size, Vec2 at, Vec2 box,
-        Color color = Color::White(), bool bold = true, HAlign align = HAlign::Center)
-    {
-        auto* label = parent.Add<TextView>(name, text);
-        label->SetPosition(at);
-        label->SetSize(box);
-        label->SetFontSize(size);
-        label->Style().bold = bold;
-        label->Style().shrinkToFit = true;
-        label->SetAlignment(align);
-        label->SetColor(color);
-        return label;
-    }
 
-    ImageView* Panel(View& parent, const std::string& name, Vec2 at, Vec2 size, float radius, Color color)
-    {
-        auto* image = parent.Add<ImageView>(name);
-        image->SetPosition(at);
-        image->SetSize(size);
-        image->SetCornerRadius(radius);
-        image->SetColor(color);
-        image->SetTouchable(false);
-        return image;
-    }
 
     void BuildBackdrop(View& panel)
     {
-        Panel(panel, "Backdrop", { 0, 0 }, { Canvas::WIDTH, Canvas::HEIGHT }, 0.0f, BlockPalette::BACKGROUND);
+        ViewKit::Card(panel, "Backdrop", { 0, 0 }, { Canvas::WIDTH, Canvas::HEIGHT }, 0.0f, BlockPalette::BACKGROUND);
         // Soft glows give the flat night-blue some depth.
-        Panel(panel, "GlowTop", { -180.0f, 520.0f }, { 620.0f, 620.0f }, 310.0f, Color { 0.35f, 0.42f, 0.95f, 0.06f });
-        Panel(panel, "GlowBottom", { 240.0f, -470.0f }, { 560.0f, 560.0f }, 280.0f, Color { 0.85f, 0.35f, 0.75f, 0.05f });
+        ViewKit::Card(panel, "GlowTop", { -180.0f, 520.0f }, { 620.0f, 620.0f }, 310.0f, Color { 0.35f, 0.42f, 0.95f, 0.06f });
+        ViewKit::Card(panel, "GlowBottom", { 240.0f, -470.0f }, { 560.0f, 560.0f }, 280.0f, Color { 0.85f, 0.35f, 0.75f, 0.05f });
     }
 
     // A rounded pill holding an icon and a value, the style of every counter.
     TextView* CounterPill(View& parent, const std::string& name, Vec2 at, float width, IconView::Kind icon, Color iconColor,
         const std::string& textName, View** pillOut = nullptr)
     {
-        ImageView* pill = Panel(parent, name, at, { width, 56.0f }, 28.0f, PANEL);
+        ImageView* pill = ViewKit::Card(parent, name, at, { width, 56.0f }, 28.0f, PANEL);
         auto* mark = pill->Add<IconView>(icon, name + "Icon");
         mark->SetSize({ 40.0f, 40.0f });
         mark->SetPosition({ -width * 0.5f + 30.0f, 0.0f });
         mark->SetColor(iconColor);
         if (pillOut)
             *pillOut = pill;
-        return Label(*pill, textName, "0", 30.0f, { 18.0f, 0.0f }, { width - 76.0f, 44.0f }, WHITE, true, HAlign::Center);
+        return ViewKit::Label(*pill, textName, "0", 30.0f, { 18.0f, 0.0f }, { width - 76.0f, 44.0f }, WHITE, true, HAlign::Center);
     }
 
     // A small block-like tile showing a number (the best-number badge, the next-number badge).
     ImageView* NumberTile(View& parent, const std::string& name, Vec2 at, float size, TextView** text, View** unlimited,
         const std::string& textName, const std::string& unlimitedName)
     {
-        ImageView* tile = Panel(parent, name, at, { size, size }, size * 0.2f, BlockPalette::ColorOf(BlockPalette::Default(), 1));
-        *text = Label(*tile, textName, "2", size * 0.4f, { 0.0f, 0.0f }, { size - 12.0f, size * 0.6f });
-        auto* mark = Label(*tile, unlimitedName, "\u221E", size * 0.62f, { 0.0f, size * 0.03f }, { size - 12.0f, size * 0.7f });
+        ImageView* tile = ViewKit::Card(parent, name, at, { size, size }, size * 0.2f, BlockPalette::ColorOf(BlockPalette::Default(), 1));
+        *text = ViewKit::Label(*tile, textName, "2", size * 0.4f, { 0.0f, 0.0f }, { size - 12.0f, size * 0.6f });
+        auto* mark = ViewKit::Label(*tile, unlimitedName, "\u221E", size * 0.62f, { 0.0f, size * 0.03f }, { size - 12.0f, size * 0.7f });
         mark->SetVisible(false);
         *unlimited = mark;
         return tile;
@@ -103,18 +81,18 @@ namespace {
         button->SetColor(PANEL_LIGHT);
         button->SetTouchable(!isVideo);
         // A lighter top edge, the same lift the tiles have.
-        Panel(*button, name + "Shine", { 0.0f, 30.0f }, { 100.0f, 30.0f }, 14.0f, Color { 1.0f, 1.0f, 1.0f, 0.05f });
+        ViewKit::Card(*button, name + "Shine", { 0.0f, 30.0f }, { 100.0f, 30.0f }, 14.0f, Color { 1.0f, 1.0f, 1.0f, 0.05f });
         auto* icon = button->Add<IconView>(kind, name + "Icon");
         icon->SetSize({ 62.0f, 62.0f });
         icon->SetColor(isVideo ? Color::Hex(0x7FE0B0) : Color::Hex(0xE8ECFF));
 
-        ImageView* tag = Panel(parent, name + "Price", { x, ITEMS_Y - 58.0f }, { 124.0f, 44.0f }, 22.0f, PANEL);
+        ImageView* tag = ViewKit::Card(parent, name + "Price", { x, ITEMS_Y - 58.0f }, { 124.0f, 44.0f }, 22.0f, PANEL);
         if (!isVideo) {
             auto* coin = tag->Add<IconView>(IconView::Kind::Coin, name + "Coin");
             coin->SetSize({ 28.0f, 28.0f });
             coin->SetPosition({ -40.0f, 0.0f });
         }
-        *price = Label(*tag, priceName, isVideo ? "+120" : "100", 26.0f, { isVideo ? 0.0f : 12.0f, 0.0f },
+        *price = ViewKit::Label(*tag, priceName, isVideo ? "+120" : "100", 26.0f, { isVideo ? 0.0f : 12.0f, 0.0f },
             { isVideo ? 108.0f : 80.0f, 36.0f }, isVideo ? Color::Hex(0x7FE0B0) : BlockPalette::GOLD);
         return button;
     }
@@ -125,9 +103,9 @@ namespace {
         static const std::uint32_t COLORS[5] { 0x4A7BE0, 0x1F9E78, 0xCF8A17, 0xCF3F78, 0x7552D6 };
         auto* cheer = parent.Add<View>("Cheer" + std::to_string(level));
         cheer->SetSize({ 420.0f, 110.0f });
-        Panel(*cheer, "Ribbon", { 0.0f, -4.0f }, { 400.0f, 96.0f }, 48.0f, Color::Hex(COLORS[level - 1]));
-        Panel(*cheer, "RibbonShine", { 0.0f, 18.0f }, { 360.0f, 36.0f }, 18.0f, Color { 1.0f, 1.0f, 1.0f, 0.12f });
-        TextView* word = Label(*cheer, "Word", WORDS[level - 1], 60.0f, { 0.0f, -2.0f }, { 380.0f, 80.0f });
+        ViewKit::Card(*cheer, "Ribbon", { 0.0f, -4.0f }, { 400.0f, 96.0f }, 48.0f, Color::Hex(COLORS[level - 1]));
+        ViewKit::Card(*cheer, "RibbonShine", { 0.0f, 18.0f }, { 360.0f, 36.0f }, 18.0f, Color { 1.0f, 1.0f, 1.0f, 0.12f });
+        TextView* word = ViewKit::Label(*cheer, "Word", WORDS[level - 1], 60.0f, { 0.0f, -2.0f }, { 380.0f, 80.0f });
         cheer->SetVisible(false);
         return word;
     }
@@ -169,10 +147,10 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     v.imageMainBestNumber = bestTile;
     v.textMainBestNumber = bestNumber;
     v.objcUnlimited = bestUnlimited;
-    term(*Label(*panel, "TextBestCaption", "", 22.0f, { -112.0f, TOP_BAR_Y + 17.0f }, { 140.0f, 26.0f }, BlockPalette::TEXT_DIM, true,
+    term(*ViewKit::Label(*panel, "TextBestCaption", "", 22.0f, { -112.0f, TOP_BAR_Y + 17.0f }, { 140.0f, 26.0f }, BlockPalette::TEXT_DIM, true,
              HAlign::Left),
         "Ui_Best");
-    v.textBestScore = Label(*panel, "TextBestScore", "0", 32.0f, { -112.0f, TOP_BAR_Y - 13.0f }, { 140.0f, 38.0f }, WHITE, true,
+    v.textBestScore = ViewKit::Label(*panel, "TextBestScore", "0", 32.0f, { -112.0f, TOP_BAR_Y - 13.0f }, { 140.0f, 38.0f }, WHITE, true,
         HAlign::Left);
     View* coinPill = nullptr;
     v.textCoinCount = CounterPill(*panel, "CoinCounter", { 150.0f, TOP_BAR_Y }, 190.0f, IconView::Kind::Coin, WHITE,
@@ -189,7 +167,7 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     built.buttonNewGame = newGame;
 
     // Score, and the next-number badge with the chain counter that replace it while linking.
-    v.textScore = Label(*panel, "TextScore", "0", 84.0f, { 0.0f, SCORE_Y }, { 560.0f, 96.0f });
+    v.textScore = ViewKit::Label(*panel, "TextScore", "0", 84.0f, { 0.0f, SCORE_Y }, { 560.0f, 96.0f });
     TextView* nextNumber = nullptr;
     View* nextUnlimited = nullptr;
     ImageView* badge = NumberTile(*panel, "ImageNextNumber", { -66.0f, SCORE_Y }, 104.0f, &nextNumber, &nextUnlimited,
@@ -198,7 +176,7 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     v.imageNextNumber = badge;
     v.textNextNumber = nextNumber;
     v.objcNextUnlimited = nextUnlimited;
-    v.textLinkCount = Label(*panel, "TextLinkCount", "", 32.0f, { 78.0f, SCORE_Y }, { 150.0f, 90.0f }, BlockPalette::GOLD);
+    v.textLinkCount = ViewKit::Label(*panel, "TextLinkCount", "", 32.0f, { 78.0f, SCORE_Y }, { 150.0f, 90.0f }, BlockPalette::GOLD);
     v.linkCountTerm = built.terms.emplace_back(std::make_unique<TermLabel>(localization, *v.textLinkCount, "Ui_ComboShort",
                                                    std::vector<std::string> { "1" }))
                           .get();
@@ -210,19 +188,19 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     board->SetPosition({ 0.0f, BOARD_Y });
     board->SetScale(BOARD_SCALE);
     built.board = board;
-    Panel(*board, "BoardShadow", { 0.0f, GRID_CENTRE_Y - 14.0f }, { GRID_W + 40.0f, GRID_H + 40.0f }, 40.0f,
+    ViewKit::Card(*board, "BoardShadow", { 0.0f, GRID_CENTRE_Y - 14.0f }, { GRID_W + 40.0f, GRID_H + 40.0f }, 40.0f,
         Color { 0.0f, 0.0f, 0.0f, 0.35f });
-    Panel(*board, "BoardFrame", { 0.0f, GRID_CENTRE_Y }, { GRID_W + 40.0f, GRID_H + 40.0f }, 40.0f, BlockPalette::BOARD_FRAME);
+    ViewKit::Card(*board, "BoardFrame", { 0.0f, GRID_CENTRE_Y }, { GRID_W + 40.0f, GRID_H + 40.0f }, 40.0f, BlockPalette::BOARD_FRAME);
     auto* rim = board->Add<RoundedFrame>("BoardRim", 4.0f, 40.0f);
     rim->SetPosition({ 0.0f, GRID_CENTRE_Y });
     rim->SetSize({ GRID_W + 40.0f, GRID_H + 40.0f });
     rim->SetColor(Color { 1.0f, 1.0f, 1.0f, 0.08f });
-    Panel(*board, "BoardWell", { 0.0f, GRID_CENTRE_Y }, { GRID_W + 12.0f, GRID_H + 12.0f }, 28.0f, BlockPalette::BOARD_WELL);
+    ViewKit::Card(*board, "BoardWell", { 0.0f, GRID_CENTRE_Y }, { GRID_W + 12.0f, GRID_H + 12.0f }, 28.0f, BlockPalette::BOARD_WELL);
     auto* slots = board->Add<View>("CellSlots");
     slots->SetSize(board->Size());
     for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell) {
         auto home = BoardGeometry::HomePosition(cell);
-        Panel(*slots, "Slot" + std::to_string(cell), { home.x, home.y }, { Block::TILE_SIZE, Block::TILE_SIZE }, 22.0f,
+        ViewKit::Card(*slots, "Slot" + std::to_string(cell), { home.x, home.y }, { Block::TILE_SIZE, Block::TILE_SIZE }, 22.0f,
             BlockPalette::CELL_SLOT);
     }
 
@@ -273,7 +251,7 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     coins->SetPosition({ 0.0f, BOARD_Y + GRID_CENTRE_Y * BOARD_SCALE + 200.0f });
     coins->SetTarget(coinPill->Position() + Vec2 { -65.0f, 0.0f });
     v.animatorGetCoin = coins;
-    v.textGetAdReward = Label(*panel, "TextGetAdReward", "+1", 34.0f, { 150.0f, TOP_BAR_Y - 58.0f }, { 160.0f, 44.0f },
+    v.textGetAdReward = ViewKit::Label(*panel, "TextGetAdReward", "+1", 34.0f, { 150.0f, TOP_BAR_Y - 58.0f }, { 160.0f, 44.0f },
         BlockPalette::GOLD);
     v.textGetAdReward->SetVisible(false);
 
@@ -284,13 +262,13 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
     over->SetCornerRadius(32.0f);
     over->SetColor(Color { 0.05f, 0.06f, 0.12f, 0.78f });
     // A card keeps the text clear of the greyed numbers under the veil.
-    Panel(*over, "GameOverCard", { 0.0f, 0.0f }, { 480.0f, 420.0f }, 36.0f, Color { 0.16f, 0.19f, 0.33f, 0.97f });
+    ViewKit::Card(*over, "GameOverCard", { 0.0f, 0.0f }, { 480.0f, 420.0f }, 36.0f, Color { 0.16f, 0.19f, 0.33f, 0.97f });
     auto* cardRim = over->Add<RoundedFrame>("GameOverCardRim", 4.0f, 36.0f);
     cardRim->SetSize({ 480.0f, 420.0f });
     cardRim->SetColor(Color { 1.0f, 1.0f, 1.0f, 0.10f });
-    term(*Label(*over, "TextGameOver", "", 56.0f, { 0.0f, 120.0f }, { 440.0f, 70.0f }), "Ui_NoMoreMoves");
-    term(*Label(*over, "TextGameOverCaption", "", 26.0f, { 0.0f, 40.0f }, { 300.0f, 32.0f }, BlockPalette::TEXT_DIM), "Ui_Score");
-    built.textGameOverScore = Label(*over, "TextGameOverScore", "0", 64.0f, { 0.0f, -14.0f }, { 440.0f, 76.0f }, BlockPalette::GOLD);
+    term(*ViewKit::Label(*over, "TextGameOver", "", 56.0f, { 0.0f, 120.0f }, { 440.0f, 70.0f }), "Ui_NoMoreMoves");
+    term(*ViewKit::Label(*over, "TextGameOverCaption", "", 26.0f, { 0.0f, 40.0f }, { 300.0f, 32.0f }, BlockPalette::TEXT_DIM), "Ui_Score");
+    built.textGameOverScore = ViewKit::Label(*over, "TextGameOverScore", "0", 64.0f, { 0.0f, -14.0f }, { 440.0f, 76.0f }, BlockPalette::GOLD);
     auto* again = over->Add<Button>("ButtonGameOverNewGame");
     again->SetPosition({ 0.0f, -130.0f });
     again->SetSize({ 280.0f, 88.0f });

@@ -11,6 +11,7 @@
 #include "puzzle/IconView.h"
 #include "puzzle/RoundedFrame.h"
 #include "ui/Localization.h"
+#include "ui/ViewKit.h"
 
 #include <string>
 
@@ -37,30 +38,7 @@ namespace {
 
     using Terms = std::vector<std::unique_ptr<TermLabel>>;
 
-    TextView* Label(View& parent, const std::string& name, const std::string& text, float size, Vec2 at, Vec2 box, Color color,
-        bool bold = true, HAlign align = HAlign::Center)
-    {
-        auto* label = parent.Add<TextView>(name, text);
-        label->SetPosition(at);
-        label->SetSize(box);
-        label->SetFontSize(size);
-        label->Style().bold = bold;
-        label->Style().shrinkToFit = true;
-        label->SetAlignment(align);
-        label->SetColor(color);
-        return label;
-    }
 
-    ImageView* Panel(View& parent, const std::string& name, Vec2 at, Vec2 size, float radius, Color color, bool catches = false)
-    {
-        auto* image = parent.Add<ImageView>(name);
-        image->SetPosition(at);
-        image->SetSize(size);
-        image->SetCornerRadius(radius);
-        image->SetColor(color);
-        image->SetTouchable(catches);
-        return image;
-    }
 
     // The title bar of one item: its icon on an accent disc, its name and what a tap does. It covers
     // the score and the top keys, which have nothing to do while an item waits.
@@ -70,17 +48,17 @@ namespace {
         auto* bar = panel.Add<View>(name);
         bar->SetPosition({ 0.0f, TOP_Y });
         bar->SetSize({ Canvas::WIDTH, TOP_H });
-        Panel(*bar, "Back", { 0.0f, 0.0f }, { Canvas::WIDTH, TOP_H }, 0.0f, STRIP, true);
-        Panel(*bar, "Halo", { -250.0f, 4.0f }, { 150.0f, 150.0f }, 75.0f, Color { accent.r, accent.g, accent.b, 0.18f });
-        Panel(*bar, "Edge", { 0.0f, -TOP_H * 0.5f + 3.0f }, { Canvas::WIDTH, 6.0f }, 0.0f, accent);
-        ImageView* disc = Panel(*bar, "Disc", { -250.0f, 4.0f }, { 124.0f, 124.0f }, 62.0f, accent);
-        Panel(*disc, "Shine", { 0.0f, 26.0f }, { 96.0f, 52.0f }, 26.0f, Color { 1.0f, 1.0f, 1.0f, 0.14f });
+        ViewKit::Card(*bar, "Back", { 0.0f, 0.0f }, { Canvas::WIDTH, TOP_H }, 0.0f, STRIP, true);
+        ViewKit::Card(*bar, "Halo", { -250.0f, 4.0f }, { 150.0f, 150.0f }, 75.0f, Color { accent.r, accent.g, accent.b, 0.18f });
+        ViewKit::Card(*bar, "Edge", { 0.0f, -TOP_H * 0.5f + 3.0f }, { Canvas::WIDTH, 6.0f }, 0.0f, accent);
+        ImageView* disc = ViewKit::Card(*bar, "Disc", { -250.0f, 4.0f }, { 124.0f, 124.0f }, 62.0f, accent);
+        ViewKit::Card(*disc, "Shine", { 0.0f, 26.0f }, { 96.0f, 52.0f }, 26.0f, Color { 1.0f, 1.0f, 1.0f, 0.14f });
         auto* mark = disc->Add<IconView>(icon, "Icon");
         mark->SetSize({ 80.0f, 80.0f });
         mark->SetColor(Color::White());
-        TextView* titleLabel = Label(*bar, "Title", "", 58.0f, { 70.0f, 30.0f }, { 440.0f, 70.0f }, Color::White(), true, HAlign::Left);
+        TextView* titleLabel = ViewKit::Label(*bar, "Title", "", 58.0f, { 70.0f, 30.0f }, { 440.0f, 70.0f }, Color::White(), true, HAlign::Left);
         terms.push_back(std::make_unique<TermLabel>(localization, *titleLabel, title));
-        TextView* subtitleLabel = Label(*bar, "Subtitle", "", 30.0f, { 70.0f, -32.0f }, { 440.0f, 40.0f }, BlockPalette::TEXT_DIM, false,
+        TextView* subtitleLabel = ViewKit::Label(*bar, "Subtitle", "", 30.0f, { 70.0f, -32.0f }, { 440.0f, 40.0f }, BlockPalette::TEXT_DIM, false,
             HAlign::Left);
         terms.push_back(std::make_unique<TermLabel>(localization, *subtitleLabel, subtitle));
         bar->SetVisible(false);
@@ -95,7 +73,7 @@ namespace {
         key->SetSize(size);
         key->SetCornerRadius(size.y * 0.5f);
         key->SetColor(color);
-        Panel(*key, "Shine", { 0.0f, size.y * 0.22f }, { size.x - 28.0f, size.y * 0.34f }, size.y * 0.17f, Color { 1.0f, 1.0f, 1.0f, 0.10f });
+        ViewKit::Card(*key, "Shine", { 0.0f, size.y * 0.22f }, { size.x - 28.0f, size.y * 0.34f }, size.y * 0.17f, Color { 1.0f, 1.0f, 1.0f, 0.10f });
         terms.push_back(std::make_unique<TermLabel>(localization, *key->Label(), text));
         key->Label()->SetFontSize(34.0f);
         key->Label()->Style().bold = true;
@@ -106,9 +84,9 @@ namespace {
     // A small tile like a block, showing one of the numbers the hammer is best used on.
     View* SampleBlock(View& parent, const std::string& name, const std::string& textName, Vec2 at, TextView** text)
     {
-        ImageView* tile = Panel(parent, name, at, { 76.0f, 76.0f }, 16.0f, BlockPalette::ColorOf(BlockPalette::Default(), 1));
-        Panel(*tile, "Shine", { 0.0f, 20.0f }, { 60.0f, 24.0f }, 12.0f, Color { 1.0f, 1.0f, 1.0f, 0.12f });
-        *text = Label(*tile, textName, "2", 34.0f, { 0.0f, 0.0f }, { 66.0f, 44.0f }, Color::White());
+        ImageView* tile = ViewKit::Card(parent, name, at, { 76.0f, 76.0f }, 16.0f, BlockPalette::ColorOf(BlockPalette::Default(), 1));
+        ViewKit::Card(*tile, "Shine", { 0.0f, 20.0f }, { 60.0f, 24.0f }, 12.0f, Color { 1.0f, 1.0f, 1.0f, 0.12f });
+        *text = ViewKit::Label(*tile, textName, "2", 34.0f, { 0.0f, 0.0f }, { 66.0f, 44.0f }, Color::White());
         return tile;
     }
 
@@ -140,9 +118,9 @@ ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, Twee
     v.imageUsingItemLine = line;
 
     // The strip over the item keys: a hint or a description on the left, the keys on the right.
-    auto* bottom = Panel(panel, "ImageUsingItemBottom", { 0.0f, BOTTOM_Y }, { Canvas::WIDTH, BOTTOM_H }, 0.0f, STRIP, true);
-    Panel(*bottom, "Edge", { 0.0f, BOTTOM_H * 0.5f - 2.0f }, { Canvas::WIDTH, 4.0f }, 0.0f, Color { 1.0f, 1.0f, 1.0f, 0.08f });
-    v.textUsingItemHint = Label(*bottom, "TextUsingItemHint", "", 30.0f, { -110.0f, 0.0f }, { 400.0f, 90.0f },
+    auto* bottom = ViewKit::Card(panel, "ImageUsingItemBottom", { 0.0f, BOTTOM_Y }, { Canvas::WIDTH, BOTTOM_H }, 0.0f, STRIP, true);
+    ViewKit::Card(*bottom, "Edge", { 0.0f, BOTTOM_H * 0.5f - 2.0f }, { Canvas::WIDTH, 4.0f }, 0.0f, Color { 1.0f, 1.0f, 1.0f, 0.08f });
+    v.textUsingItemHint = ViewKit::Label(*bottom, "TextUsingItemHint", "", 30.0f, { -110.0f, 0.0f }, { 400.0f, 90.0f },
         BlockPalette::TEXT_DIM, false, HAlign::Left);
     v.usingItemHintTerm = term(*v.textUsingItemHint, "Ui_SwitchPickFirst");
     built.buttonCancelUsingItem = Key(*bottom, "ButtonCancelUsingItem", { 208.0f, -36.0f }, { 236.0f, 86.0f }, Color::Hex(0x4A5280),
@@ -151,7 +129,7 @@ ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, Twee
     auto* hammerDesc = bottom->Add<View>("ImageUsingItemHammerDesc");
     hammerDesc->SetSize({ 440.0f, BOTTOM_H });
     hammerDesc->SetPosition({ -110.0f, 0.0f });
-    term(*Label(*hammerDesc, "TextHammerDesc", "", 28.0f, { 0.0f, 42.0f }, { 400.0f, 80.0f }, BlockPalette::TEXT_DIM, false,
+    term(*ViewKit::Label(*hammerDesc, "TextHammerDesc", "", 28.0f, { 0.0f, 42.0f }, { 400.0f, 80.0f }, BlockPalette::TEXT_DIM, false,
              HAlign::Left),
         "Ui_HammerHint");
     v.imageRemoveBlock = SampleBlock(*hammerDesc, "ImageRemoveBlock", "TextRemoveBlock", { -158.0f, -40.0f }, &v.textRemoveBlock);
@@ -161,7 +139,7 @@ ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, Twee
 
     auto* undoDesc = bottom->Add<View>("ImageUsingItemUnDoDesc");
     undoDesc->SetSize({ Canvas::WIDTH, BOTTOM_H });
-    term(*Label(*undoDesc, "TextUnDoDesc", "", 26.0f, { -30.0f, 56.0f }, { 600.0f, 72.0f }, BlockPalette::TEXT_DIM, false,
+    term(*ViewKit::Label(*undoDesc, "TextUnDoDesc", "", 26.0f, { -30.0f, 56.0f }, { 600.0f, 72.0f }, BlockPalette::TEXT_DIM, false,
              HAlign::Center),
         "Ui_UndoHint");
     Button* confirm = Key(*undoDesc, "ButtonTouchUnDo", { -100.0f, -36.0f }, { 300.0f, 86.0f }, Color::Hex(0x2FA36B), "Ui_Undo",
