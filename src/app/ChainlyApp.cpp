@@ -102,6 +102,7 @@ void ChainlyApp::ShowGame()
 {
     GameScene::Context context { *m_record, *m_reports, m_services.boardRandom, *m_wallet, *m_missions, m_services.localization,
         m_layers->Popups(), *m_popups, m_feedback.get() };
+    context.config = &m_services.config;
     if (m_usesPlayerRecord) {
         context.data = &m_services.data;
         context.login = &m_services.login;

@@ -26,6 +26,8 @@ Services::Services(std::uint64_t seed, LumioSettings buildSettings)
     m_singletons.Register(fx);
     m_singletons.Register(bgm);
     m_singletons.Register(native);
+    m_singletons.Register(config);
+    m_configAnswers = network.applyConfig.Connect([this](const ServerAnswer::Json& answer) { config.Apply(answer); });
     m_singletons.Install();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/ConfigManager.h"
 #include "app/BgmManager.h"
 #include "app/FxManager.h"
 #include "app/LmNative.h"
@@ -45,10 +46,13 @@ public:
     BgmManager bgm;
     LmNative native;
     Localization localization;
+    // Remote values, replaced by every answer that carries a "config" object.
+    ConfigManager config;
     SeededRandom boardRandom;
     SeededRandom random;
 
 private:
+    ScopedConnection m_configAnswers;
     // Last, so the registration is gone before the managers it names.
     LmSingletonRegistry m_singletons;
 };

@@ -1,5 +1,6 @@
 #include "flow/GameScene.h"
 
+#include "ads/ConfigManager.h"
 #include "data/GameData.h"
 #include "data/LoginData.h"
 #include "data/PuzzleRecord.h"
@@ -27,8 +28,6 @@ namespace {
 
     // A player past 4096 may buy a higher start.
     constexpr int START_CHOICE_FROM { 12 };
-    // No remote values yet: MAILBOX_ENABLED's default.
-    constexpr bool MAILBOX_ENABLED { true };
 
     int ParseUserId(const std::string& text)
     {
@@ -110,7 +109,7 @@ void GameScene::Enter()
     // The strip shows what the record holds whatever the answer (it may have refreshed it).
     if (m_context.sync)
         m_context.sync->SetLeaderboardSeason(0, scope.Wrap([this](int) { ShowSeason(); }));
-    m_main->ShowMailBoxButton(MAILBOX_ENABLED);
+    m_main->ShowMailBoxButton(m_context.config ? m_context.config->MAILBOX_ENABLED : ConfigManager {}.MAILBOX_ENABLED);
 }
 
 void GameScene::BindMainKeys()

@@ -19,6 +19,7 @@ class PanelSwitch;
 class PopupController;
 class PopupLayer;
 class BoardPopups;
+class ConfigManager;
 class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
@@ -49,6 +50,8 @@ public:
         GameData* data { nullptr };
         LoginData* login { nullptr };
         UserDataSync* sync { nullptr };
+        // The server's remote values; none: their defaults.
+        const ConfigManager* config { nullptr };
     };
 
     static constexpr const char* NAME = "Game";

@@ -1,5 +1,6 @@
 #include "flow/GameScene.h"
 
+#include "ads/ConfigManager.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Stage.h"
 #include "engine/TextView.h"
@@ -54,10 +55,13 @@ namespace {
                 [this] { return std::make_unique<PopupReplay>(record.data, wallet, localization, popups); });
         }
 
+        // What the server last said; the sign-in of a real run would have applied it.
+        ConfigManager config;
+
         void StartScene()
         {
             auto scene = std::make_unique<GameScene>(GameScene::Context { record.data, record.sync, boardRandom, wallet, missions,
-                localization, layers.Popups(), popups, nullptr, &record.data, &record.login, &record.sync });
+                localization, layers.Popups(), popups, nullptr, &record.data, &record.login, &record.sync, &config });
             game = scene.get();
             layers.Scenes().Show(std::move(scene), 0.0f);
             // A scene shown before is freed between frames.
@@ -106,6 +110,7 @@ TEST_F(GameSceneFlowTest, StartsOnTheMainPanelInTheGamesOrder)
     record.data.SetBestScoreRecord(9000);
     record.data.SetBestPowerRecord(11);
     record.data.SetCoinCount(1234);
+    config.Apply({ { "MAILBOX_ENABLED", "1" } });
     record.data.SetMailCount(2);
     record.login.SetUserId("77");
     record.data.listSeasonUserData = { { 70, 12000, 3 }, { 77, 9000, 4 } };
@@ -139,6 +144,13 @@ TEST_F(GameSceneFlowTest, StartsOnTheMainPanelInTheGamesOrder)
     driver.Frames(1);
     EXPECT_TRUE(driver.IsShown("Popups/PopupMessage/Panel/Buttons/ButtonYes"));
     EXPECT_EQ(driver.TextOf("Popups/PopupMessage/Panel/TextMessage"), localization.Term("Ui_ExitDescript"));
+}
+
+// Offline, nothing has said the mailbox is open: its key stays away.
+TEST_F(GameSceneFlowTest, TheMailboxKeyFollowsTheServersValue)
+{
+    StartScene();
+    EXPECT_FALSE(game->Main()->objcButtonMailBox->IsVisible());
 }
 
 TEST_F(GameSceneFlowTest, TheBestNumberAtTheCapShowsTheUnlimitedMark)
