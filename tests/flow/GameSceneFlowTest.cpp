@@ -7,7 +7,6 @@
 #include "flow/MainPanel.h"
 #include "flow/PopupReplay.h"
 #include "flow/StartBlock.h"
-#include "platform/DesktopAssets.h"
 #include "platform/Random.h"
 #include "puzzle/Block.h"
 #include "puzzle/BoardSave.h"
@@ -17,6 +16,8 @@
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
 #include "support/LocalPlayerRecord.h"
+#include "support/ShippedLanguages.h"
+#include "SceneHarness.h"
 #include "ui/Localization.h"
 #include "ui/PopupController.h"
 #include "ui/PopupMessage.h"
@@ -43,12 +44,11 @@ namespace {
     }
 
     // The game scene on the real layers over the real player record, kept in memory stores.
-    class GameSceneFlowTest : public ::testing::Test {
+    class GameSceneFlowTest : public ::testing::Test, protected test::SceneHarness {
     protected:
         GameSceneFlowTest()
         {
-            for (const std::string& text : DesktopAssets::LanguageTexts())
-                localization.AddLanguage(text);
+            test::LoadShippedLanguages(localization);
             record.LoadReturningPlayer();
             clock.SetUnixSeconds(1735000000);
             popups.Attach(popups.popupReplay, PopupReplay::NAME,
@@ -58,15 +58,7 @@ namespace {
         // What the server last said; the sign-in of a real run would have applied it.
         ConfigManager config;
 
-        void StartScene()
-        {
-            auto scene = std::make_unique<GameScene>(GameScene::Context { record.data, record.sync, boardRandom, wallet, missions,
-                localization, layers.Popups(), popups, nullptr, &record.data, &record.login, &record.sync, &config });
-            game = scene.get();
-            layers.Scenes().Show(std::move(scene), 0.0f);
-            // A scene shown before is freed between frames.
-            driver.Frames(1);
-        }
+        void StartScene() { SceneHarness::StartScene(&config); }
         // The play key, then the whole switch.
         void Play()
         {
@@ -84,17 +76,7 @@ namespace {
         PopupReplay* StartChoice() { return dynamic_cast<PopupReplay*>(layers.Popups().Top()); }
         void StoreBoard(const BoardPowers& board) { record.data.SetPuzzleData(nlohmann::json::parse(BoardSave::Print(board))); }
 
-        test::LocalPlayerRecord record;
         ManualClock& clock { record.clock };
-        SeededRandom boardRandom { 1 };
-        Wallet wallet { record.data };
-        MissionCounter missions { record.data };
-        Localization localization;
-        Stage stage;
-        HeadlessDriver driver { stage };
-        UiLayers layers { stage };
-        PopupController popups { layers, localization };
-        GameScene* game { nullptr };
     };
 
 }

@@ -12,6 +12,7 @@
 #include "rewards/Wallet.h"
 #include "support/LocalPlayerRecord.h"
 #include "support/ShippedLanguages.h"
+#include "SceneHarness.h"
 #include "ui/Localization.h"
 #include "ui/PopupController.h"
 #include "ui/UiLayers.h"
@@ -99,7 +100,7 @@ namespace {
             CollectLabels(*child, here, out);
     }
 
-    class GameSceneLanguageTest : public ::testing::Test {
+    class GameSceneLanguageTest : public ::testing::Test, protected test::SceneHarness {
     protected:
         GameSceneLanguageTest()
         {
@@ -108,15 +109,6 @@ namespace {
             record.data.SetCoinCount(5000);
             popups.Attach(popups.popupReplay, PopupReplay::NAME,
                 [this] { return std::make_unique<PopupReplay>(record.data, wallet, localization, popups); });
-        }
-
-        void StartScene()
-        {
-            auto scene = std::make_unique<GameScene>(GameScene::Context { record.data, record.sync, boardRandom, wallet, missions,
-                localization, layers.Popups(), popups, nullptr, &record.data, &record.login, &record.sync });
-            game = scene.get();
-            layers.Scenes().Show(std::move(scene), 0.0f);
-            driver.Frames(1);
         }
 
         // Every label of the scene, shown or waiting hidden for its moment.
@@ -145,16 +137,6 @@ namespace {
                 EXPECT_FALSE(HasHangul(label.text)) << label.path << " shows \"" << label.text << "\"";
         }
 
-        test::LocalPlayerRecord record;
-        SeededRandom boardRandom { 1 };
-        Wallet wallet { record.data };
-        MissionCounter missions { record.data };
-        Localization localization;
-        Stage stage;
-        HeadlessDriver driver { stage };
-        UiLayers layers { stage };
-        PopupController popups { layers, localization };
-        GameScene* game { nullptr };
     };
 
 }

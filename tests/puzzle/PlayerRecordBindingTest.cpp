@@ -1,17 +1,9 @@
 // The game binds the board to GameData and UserDataSync through the board's two interfaces.
 
-#include "data/CustomStore.h"
-#include "data/GameData.h"
-#include "data/LoginData.h"
 #include "data/MoveReports.h"
 #include "data/PuzzleRecord.h"
-#include "net/LmWWW.h"
-#include "net/NetworkHelper.h"
-#include "online/UserDataSync.h"
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
+
+#include "support/LocalPlayerRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -19,29 +11,13 @@ namespace chainly {
 
 namespace {
 
-    class PlayerRecordBindingTest : public ::testing::Test {
+    class PlayerRecordBindingTest : public ::testing::Test, protected test::LocalPlayerRecord {
     protected:
         PlayerRecordBindingTest()
         {
             for (CustomStore* store : { &customPrefs, &numberPrefs, &puzzlePrefs })
                 store->Init();
         }
-        MemoryFileSystem files;
-        MemoryPreferences prefs;
-        ManualClock clock;
-        MemoryLog log;
-        ScopedSeam<FileSystem> filesSeam { files };
-        ScopedSeam<Preferences> prefsSeam { prefs };
-        ScopedSeam<Clock> clockSeam { clock };
-        ScopedSeam<Log> logSeam { log };
-        CustomStore customPrefs { "/CustomPrefs.save" };
-        CustomStore numberPrefs { "/CustomNumberPrefs.save" };
-        CustomStore puzzlePrefs { "/CustomPuzzlePrefs.save" };
-        LmWWW www;
-        NetworkHelper network { www };
-        LoginData login;
-        GameData data { customPrefs, numberPrefs, puzzlePrefs };
-        UserDataSync sync { data, network, login };
         // The board sees only these.
         PuzzleRecord& record { data };
         MoveReports& reports { sync };
