@@ -17,6 +17,8 @@
 #include "ui/SceneManager.h"
 #include "ui/UiLayers.h"
 
+#include "support/LoggedSounds.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -97,18 +99,7 @@ protected:
     }
 };
 
-class LoggedSounds : public PopupSounds {
-public:
-    explicit LoggedSounds(std::vector<std::string>& log)
-        : m_log(log)
-    {
-    }
-    void PlayPop(std::string_view clip) override { m_log.push_back("pop " + std::string(clip)); }
-    void PlayClick() override { m_log.push_back("click"); }
-
-private:
-    std::vector<std::string>& m_log;
-};
+using test::LoggedSounds;
 
 // The whole canvas of the scene is a button, so a touch that gets past the popups shows in the log.
 class BoardScene : public Scene {

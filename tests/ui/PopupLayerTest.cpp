@@ -12,6 +12,8 @@
 #include "ui/SceneManager.h"
 #include "ui/UiLayers.h"
 
+#include "support/LoggedSounds.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,18 +67,7 @@ private:
     std::string m_message;
 };
 
-class LoggedSounds : public PopupSounds {
-public:
-    explicit LoggedSounds(std::vector<std::string>& log)
-        : m_log(log)
-    {
-    }
-    void PlayPop(std::string_view clip) override { m_log.push_back("pop " + std::string(clip)); }
-    void PlayClick() override { m_log.push_back("click"); }
-
-private:
-    std::vector<std::string>& m_log;
-};
+using test::LoggedSounds;
 
 // A scene whose whole canvas is a button, so a touch that gets past the popups is seen.
 class TouchScene : public Scene {
