@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libpng-dev fonts-dejavu-core fonts-nanum
   xvfb xauth xdotool imagemagick xdg-utils
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
   postgresql libpqxx-dev
 )
 

@@ -4,11 +4,13 @@ namespace chainly {
 
 namespace {
 
-// MIDI note numbers, octave 4 holding middle C.
-constexpr int C3 = 48, D3 = 50, E3 = 52, F3 = 53, G3 = 55, A3 = 57, B3 = 59;
-constexpr int C4 = 60, D4 = 62, E4 = 64, F4 = 65, G4 = 67, A4 = 69, B4 = 71;
-constexpr int C5 = 72, D5 = 74, E5 = 76, G5 = 79, A5 = 81, B5 = 83;
-constexpr int C6 = 84, D6 = 86, E6 = 88, G6 = 91;
+// MIDI note numbers, octave 4 holding middle C; a whole scale, whether or not a tune uses each note.
+enum Note : int {
+    C3 = 48, D3 = 50, E3 = 52, F3 = 53, G3 = 55, A3 = 57, B3 = 59,
+    C4 = 60, D4 = 62, E4 = 64, F4 = 65, G4 = 67, A4 = 69, B4 = 71,
+    C5 = 72, D5 = 74, E5 = 76, G5 = 79, A5 = 81, B5 = 83,
+    C6 = 84, D6 = 86, E6 = 88, G6 = 91,
+};
 
 }
 
@@ -61,14 +63,14 @@ double MusicScore::LengthSeconds(const Track& track)
     return 60.0 / track.bpm * track.beatsPerBar * static_cast<double>(track.bars.size());
 }
 
-SoundSynth::Buffer MusicScore::Render(const Track& track, float peak, std::stop_token stop)
+SoundSynth::Buffer MusicScore::Render(const Track& track, float peak, StopFlag stop)
 {
     const double beat = 60.0 / track.bpm;
     const double bar = beat * track.beatsPerBar;
     auto out = SoundSynth::Silence(LengthSeconds(track));
 
     for (std::size_t b = 0; b < track.bars.size(); ++b) {
-        if (stop.stop_requested())
+        if (stop.Requested())
             return out;
         const Bar& current = track.bars[b];
         const double start = bar * static_cast<double>(b);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/SoundSynth.h"
+#include "app/StopFlag.h"
 
-#include <stop_token>
 #include <vector>
 
 namespace chainly {
@@ -38,7 +38,7 @@ public:
 
     static double LengthSeconds(const Track& track);
     // A stop request ends the render between bars; what it hands back then is unfinished.
-    static SoundSynth::Buffer Render(const Track& track, float peak = 0.8f, std::stop_token stop = {});
+    static SoundSynth::Buffer Render(const Track& track, float peak = 0.8f, StopFlag stop = {});
 };
 
 }

@@ -125,21 +125,21 @@ const std::vector<SoundBank::Recipe>& SoundBank::Recipes()
         const auto& scale = LinkScale();
         for (std::size_t i = 0; i < scale.size(); ++i) {
             const int midi = scale[i];
-            all.push_back({ "Link-" + std::to_string(i), [midi](std::stop_token) { return LinkNote(midi); } });
+            all.push_back({ "Link-" + std::to_string(i), [midi](StopFlag) { return LinkNote(midi); } });
         }
-        all.push_back({ "Merge-Pop", [](std::stop_token) { return MergePop(); } });
-        all.push_back({ "Merge-Best", [](std::stop_token) { return MergeBest(); } });
-        all.push_back({ FxManager::CLICK_NAME, [](std::stop_token) { return Click(); } });
-        all.push_back({ "Free-Coin", [](std::stop_token) { return TwoNoteChime(93, 100, 0.7, 0.5f); } });
-        all.push_back({ "Out-Coin", [](std::stop_token) { return TwoNoteChime(100, 93, 0.6, 0.45f); } });
-        all.push_back({ "Coin-Dummy", [](std::stop_token) { return SingleChime(96, 0.25, 0.35f); } });
-        all.push_back({ "Selecting", [](std::stop_token) { return Selecting(); } });
-        all.push_back({ "No-Place", [](std::stop_token) { return NoPlace(); } });
-        all.push_back({ POPUP_OPEN_NAME, [](std::stop_token) { return TwoNoteChime(84, 91, 0.3, 0.3f); } });
-        all.push_back({ "Boot-Jingle", [](std::stop_token) { return Jingle(); } });
+        all.push_back({ "Merge-Pop", [](StopFlag) { return MergePop(); } });
+        all.push_back({ "Merge-Best", [](StopFlag) { return MergeBest(); } });
+        all.push_back({ FxManager::CLICK_NAME, [](StopFlag) { return Click(); } });
+        all.push_back({ "Free-Coin", [](StopFlag) { return TwoNoteChime(93, 100, 0.7, 0.5f); } });
+        all.push_back({ "Out-Coin", [](StopFlag) { return TwoNoteChime(100, 93, 0.6, 0.45f); } });
+        all.push_back({ "Coin-Dummy", [](StopFlag) { return SingleChime(96, 0.25, 0.35f); } });
+        all.push_back({ "Selecting", [](StopFlag) { return Selecting(); } });
+        all.push_back({ "No-Place", [](StopFlag) { return NoPlace(); } });
+        all.push_back({ POPUP_OPEN_NAME, [](StopFlag) { return TwoNoteChime(84, 91, 0.3, 0.3f); } });
+        all.push_back({ "Boot-Jingle", [](StopFlag) { return Jingle(); } });
         // The loops last: they take the longest, and a game can start without its music.
-        all.push_back({ "Bgm-Main", [](std::stop_token stop) { return MusicScore::Render(MusicScore::Main(), 0.8f, stop); } });
-        all.push_back({ "Bgm-Game", [](std::stop_token stop) { return MusicScore::Render(MusicScore::Game(), 0.8f, stop); } });
+        all.push_back({ "Bgm-Main", [](StopFlag stop) { return MusicScore::Render(MusicScore::Main(), 0.8f, stop); } });
+        all.push_back({ "Bgm-Game", [](StopFlag stop) { return MusicScore::Render(MusicScore::Game(), 0.8f, stop); } });
         return all;
     }();
     return recipes;

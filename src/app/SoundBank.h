@@ -26,10 +26,15 @@ public:
     };
     struct Recipe {
         std::string name;
-        std::function<SoundSynth::Buffer(std::stop_token)> render;
+        std::function<SoundSynth::Buffer(StopFlag)> render;
     };
     // Rendering runs beside the first frames; two workers finish both music loops about together.
+#if defined(__EMSCRIPTEN__)
+    // The browser build has no threads: the clips are rendered a few a frame instead.
+    static constexpr int RENDER_WORKERS { 0 };
+#else
     static constexpr int RENDER_WORKERS { 2 };
+#endif
 
     SoundBank();
     ~SoundBank();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SoundSynth.h"
+#include "app/StopFlag.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -17,9 +17,10 @@ namespace chainly {
 // Renders a list of clips on worker threads, so the first frame never waits for the synthesizer.
 // Finished clips are handed over in the list's order, so the backend numbers them the same on
 // every run. Destroying the renderer stops the workers between clips (a music loop between bars).
+// With no workers (a build without threads) each TakeReady renders the next clip itself.
 class SoundRenderer {
 public:
-    using Job = std::function<SoundSynth::Buffer(std::stop_token)>;
+    using Job = std::function<SoundSynth::Buffer(StopFlag)>;
 
     struct Finished {
         std::size_t index;
@@ -39,17 +40,19 @@ public:
     bool AllTaken() const { return m_taken == m_results.size(); }
 
 private:
-    void Work(std::stop_token stop);
+    void Work();
+    // Renders the next clip nobody has taken; false when none is left.
+    bool RenderNext();
     std::vector<Finished> TakeLocked();
 
     std::vector<Job> m_jobs;
     std::atomic<std::size_t> m_next { 0 };
+    std::atomic<bool> m_stop { false };
     std::mutex m_mutex;
     std::condition_variable m_finished;
     std::vector<std::optional<Finished>> m_results; // by index
     std::size_t m_taken { 0 };
-    // Last, so the workers are stopped and joined before anything they use goes away.
-    std::vector<std::jthread> m_workers;
+    std::vector<std::thread> m_workers;
 };
 
 }

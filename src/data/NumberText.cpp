@@ -1,5 +1,7 @@
 #include "data/NumberText.h"
 
+#include "platform/FloatChars.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -129,7 +131,7 @@ std::optional<double> NumberText::ParseDouble(std::string_view text)
         return std::nullopt;
 
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    auto [end, ec] = FloatChars::Parse(text.data(), text.data() + text.size(), value);
     if (end != text.data() + text.size())
         return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
@@ -162,7 +164,7 @@ std::string NumberText::FormatDouble(double value)
 
     // 15 significant digits, rounded: d.dddddddddddddde±x
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    auto [end, ec] = FloatChars::Scientific(buffer, buffer + sizeof buffer, value, 14);
     if (ec != std::errc())
         return "0";
     std::string_view sci(buffer, static_cast<std::size_t>(end - buffer));

@@ -1,9 +1,14 @@
 #include "envelope/Base64.h"
 
+#if defined(CHAINLY_CRYPTO_NETTLE)
+#include <nettle/base64.h>
+#else
 #include <openssl/evp.h>
+#endif
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace chainly {
 
@@ -11,6 +16,11 @@ std::string Base64::Encode(std::string_view bytes)
 {
     if (bytes.empty())
         return {};
+#if defined(CHAINLY_CRYPTO_NETTLE)
+    std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
+    base64_encode_raw(out.data(), bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+    return out;
+#else
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
     // EVP_EncodeBlock takes an int length; chunk by a multiple of 3 so every piece pads only at the end.
     constexpr std::size_t chunk = 3 * (1 << 20);
@@ -22,6 +32,7 @@ std::string Base64::Encode(std::string_view bytes)
     }
     out.resize(written);
     return out;
+#endif
 }
 
 static bool IsAlphabet(char c)
@@ -42,6 +53,16 @@ std::optional<std::string> Base64::Decode(std::string_view text)
         if (!IsAlphabet(text[i]))
             return std::nullopt;
     }
+#if defined(CHAINLY_CRYPTO_NETTLE)
+    std::string out(BASE64_DECODE_LENGTH(text.size()), '\0');
+    base64_decode_ctx ctx;
+    base64_decode_init(&ctx);
+    std::size_t written = out.size();
+    if (!base64_decode_update(&ctx, &written, reinterpret_cast<std::uint8_t*>(out.data()), text.size(), text.data())
+        || !base64_decode_final(&ctx))
+        return std::nullopt;
+    out.resize(written);
+#else
     std::string out(3 * (text.size() / 4), '\0');
     constexpr std::size_t chunk = 4 * (1 << 20);
     std::size_t written = 0;
@@ -55,6 +76,7 @@ std::optional<std::string> Base64::Decode(std::string_view text)
     }
     // EVP_DecodeBlock counts the padding as zero bytes.
     out.resize(written - padding);
+#endif
     // Reject encodings whose unused trailing bits are set: they are not what any encoder writes.
     if (padding != 0 && Encode(out) != text)
         return std::nullopt;

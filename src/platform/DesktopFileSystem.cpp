@@ -38,6 +38,32 @@ namespace chainly {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+    constexpr unsigned RENAME_NOREPLACE = 1;
+    constexpr unsigned RENAME_EXCHANGE = 2;
+#endif
+
+    // The browser's file system has no renameat2. There is no other process to race with, so
+    // "no replace" is a check before the rename; an exchange fails as on a kernel without it,
+    // and the callers fall back to a plain rename.
+    int RenameAt2(const char* from, const char* to, unsigned flags)
+    {
+#if defined(__EMSCRIPTEN__)
+        struct stat st;
+        if (flags == RENAME_NOREPLACE) {
+            if (::lstat(to, &st) == 0) {
+                errno = EEXIST;
+                return -1;
+            }
+            return ::rename(from, to);
+        }
+        errno = EINVAL;
+        return -1;
+#else
+        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+#endif
+    }
+
     bool MakeFolders(const std::string& path)
     {
         if (path.empty())
@@ -235,7 +261,7 @@ bool DesktopFileSystem::WriteFileAtomic(std::string_view name, std::string_view 
         if (!file.prev && errno == EEXIST && ::unlink(prev.c_str()) == 0)
             file.prev = ::link(target.c_str(), prev.c_str()) == 0;
     }
-    bool exchanged = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+    bool exchanged = RenameAt2(temp.c_str(), target.c_str(), RENAME_EXCHANGE) == 0;
     if (!exchanged && ::rename(temp.c_str(), target.c_str()) != 0) {
         // No file to exchange with, or a file system without exchange: a plain replace.
         return fail("rename");
@@ -256,6 +282,7 @@ bool DesktopFileSystem::WriteFileAtomic(std::string_view name, std::string_view 
     file.inFlightPass = 0;
     file.suspect = false;
     ++m_stats.replaces;
+    ++m_stats.changes;
     m_folderDirty = true;
     return true;
 }
@@ -270,6 +297,7 @@ bool DesktopFileSystem::AppendToFile(std::string_view name, std::string_view byt
         return false;
     bool ok = WriteAll(fd, bytes);
     ::close(fd);
+    ++m_stats.changes;
     return ok;
 }
 
@@ -289,6 +317,7 @@ bool DesktopFileSystem::Remove(std::string_view name)
         DropCurrent(it->second);
     if (::unlink(PathOf(clean).c_str()) != 0)
         return errno == ENOENT;
+    ++m_stats.changes;
     if (m_coalesce)
         m_folderDirty = true;
     else
@@ -316,6 +345,7 @@ bool DesktopFileSystem::Rename(std::string_view from, std::string_view to)
     target.pendingFd = moved.pendingFd;
     target.inFlightPass = moved.inFlightPass;
     target.suspect = moved.suspect;
+    ++m_stats.changes;
     if (m_coalesce)
         m_folderDirty = true;
     else
@@ -416,7 +446,7 @@ void DesktopFileSystem::Collect(const DurableFlusher::Outcome& outcome)
             bool exchanged = false;
             if (failed(name)) {
                 Discard(file.hold);
-            } else if ((exchanged = ::renameat2(AT_FDCWD, file.hold.c_str(), AT_FDCWD, prev.c_str(), RENAME_EXCHANGE) == 0)
+            } else if ((exchanged = RenameAt2(file.hold.c_str(), prev.c_str(), RENAME_EXCHANGE) == 0)
                 || ::rename(file.hold.c_str(), prev.c_str()) == 0) {
                 file.prev = true;
                 m_folderDirty = true;
@@ -475,7 +505,7 @@ bool DesktopFileSystem::MoveAside(const std::string& path, const std::string& cl
         std::string aside = PathOf(cleanName) + ".tmp.z";
         for (unsigned n = m_asideCount++, i = 0; i < 5; ++i, n /= 36)
             aside += DIGITS[n % 36];
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (RenameAt2(path.c_str(), aside.c_str(), RENAME_NOREPLACE) == 0) {
             Discard(std::move(aside));
             return true;
         }

@@ -59,6 +59,8 @@ public:
         long replaces { 0 };
         long fileSyncs { 0 };
         long folderSyncs { 0 };
+        // Every replace, append, removal and rename: what a copy of the folder elsewhere would miss.
+        long changes { 0 };
     };
     // Counts of passes the frame has collected: with the worker they trail its work.
     const Stats& stats() const { return m_stats; }

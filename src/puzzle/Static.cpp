@@ -1,6 +1,7 @@
 #include "puzzle/Static.h"
 
 #include "data/GameClock.h"
+#include "platform/FloatChars.h"
 
 #include <charconv>
 #include <cmath>
@@ -63,7 +64,7 @@ namespace {
         if (x == 0)
             return "0";
         char buffer[64];
-        auto res = std::to_chars(buffer, buffer + sizeof buffer - 1, x, std::chars_format::scientific);
+        auto res = FloatChars::Scientific(buffer, buffer + sizeof buffer - 1, x);
         *res.ptr = '\0';
         std::string digits;
         int exponent = 0;

@@ -1,5 +1,7 @@
 #include "frontend/sdl/ReplayScript.h"
 
+#include "platform/FloatChars.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -25,8 +27,7 @@ std::vector<std::string_view> Words(std::string_view line)
 
 bool Number(std::string_view text, double& out)
 {
-    // from_chars for double is in GCC 12's library.
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [end, ec] = FloatChars::Parse(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
