@@ -1,6 +1,7 @@
 #include "platform/DesktopDevice.h"
 
 #include "platform/DeviceUri.h"
+#include "platform/LocaleName.h"
 #include "platform/Log.h"
 #include "platform/ProcessLauncher.h"
 
@@ -9,13 +10,6 @@
 #include <unistd.h>
 
 namespace chainly {
-
-namespace {
-
-bool IsAsciiAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-}
 
 DesktopDevice::DesktopDevice()
     : DesktopDevice([](const char* name) -> const char* { return std::getenv(name); })
@@ -28,30 +22,6 @@ DesktopDevice::DesktopDevice(EnvLookup env, std::string opener)
 {
 }
 
-std::string DesktopDevice::CountryFromLocale(std::string_view locale)
-{
-    // Drop the modifier and the codeset; what is left is language[_territory].
-    locale = locale.substr(0, locale.find('@'));
-    locale = locale.substr(0, locale.find('.'));
-    auto sep = locale.find('_');
-    if (sep == std::string_view::npos)
-        return {};
-    std::string_view territory = locale.substr(sep + 1);
-
-    // ISO 3166 letters, or a UN M.49 region number such as 419.
-    bool letters = territory.size() == 2 && IsAsciiAlpha(territory[0]) && IsAsciiAlpha(territory[1]);
-    bool digits = territory.size() == 3 && IsAsciiDigit(territory[0]) && IsAsciiDigit(territory[1])
-        && IsAsciiDigit(territory[2]);
-    if (!letters && !digits)
-        return {};
-    std::string code(territory);
-    for (char& c : code) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return code;
-}
-
 std::string DesktopDevice::MessagesLocale(const EnvLookup& env)
 {
     for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
@@ -62,25 +32,9 @@ std::string DesktopDevice::MessagesLocale(const EnvLookup& env)
     return {};
 }
 
-std::string DesktopDevice::CountryCode() { return CountryFromLocale(MessagesLocale(m_env)); }
+std::string DesktopDevice::CountryCode() { return LocaleName::Country(MessagesLocale(m_env)); }
 
-std::string DesktopDevice::LanguageFromLocale(std::string_view locale)
-{
-    locale = locale.substr(0, locale.find_first_of("_.@"));
-    if (locale.empty() || locale == "C" || locale == "POSIX")
-        return "English";
-    static const struct {
-        std::string_view code, name;
-    } NAMES[] { { "en", "English" }, { "ko", "Korean" }, { "ja", "Japanese" }, { "zh", "Chinese" }, { "de", "German" },
-        { "fr", "French" }, { "es", "Spanish" }, { "it", "Italian" }, { "pt", "Portuguese" }, { "ru", "Russian" } };
-    for (const auto& entry : NAMES) {
-        if (entry.code == locale)
-            return std::string(entry.name);
-    }
-    return "Unknown";
-}
-
-std::string DesktopDevice::SystemLanguage() { return LanguageFromLocale(MessagesLocale(m_env)); }
+std::string DesktopDevice::SystemLanguage() { return LocaleName::Language(MessagesLocale(m_env)); }
 
 std::optional<std::string> DesktopDevice::OsVersion()
 {
@@ -137,19 +91,7 @@ bool DesktopDevice::OpenUrl(const std::string& url)
 {
     // Only web and mail links: the addresses come from settings and the server, and the
     // opener would otherwise happily run a local file.
-    auto hasScheme = [&](std::string_view scheme) {
-        if (url.size() < scheme.size())
-            return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i) {
-            char c = url[i];
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-            if (c != scheme[i])
-                return false;
-        }
-        return true;
-    };
-    if (!hasScheme("https://") && !hasScheme("http://") && !hasScheme("mailto:")) {
+    if (!IsWebOrMailLink(url)) {
         Log::Error("Refused to open a link that is not http, https or mailto");
         return false;
     }

@@ -27,11 +27,6 @@ public:
     // No package manager of phone apps on the desktop.
     bool IsAppInstalled(const std::string&) override { return false; }
 
-    // "ko_KR.UTF-8" -> "KR"; "C", "POSIX", "en" -> "". Locale names follow
-    // language[_territory][.codeset][@modifier].
-    static std::string CountryFromLocale(std::string_view locale);
-    // "ko_KR.UTF-8" gives "Korean"; "C" and "POSIX" give "English".
-    static std::string LanguageFromLocale(std::string_view locale);
     // The locale that decides messages: LC_ALL, then LC_MESSAGES, then LANG, the first set and non-empty.
     static std::string MessagesLocale(const EnvLookup& env);
 

@@ -67,4 +67,21 @@ std::string MailtoUri(std::string_view recipient, std::string_view subject, std:
     return uri;
 }
 
+bool IsWebOrMailLink(std::string_view url)
+{
+    auto hasScheme = [&](std::string_view scheme) {
+        if (url.size() < scheme.size())
+            return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i) {
+            char c = url[i];
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            if (c != scheme[i])
+                return false;
+        }
+        return true;
+    };
+    return hasScheme("https://") || hasScheme("http://") || hasScheme("mailto:");
+}
+
 }

@@ -8,55 +8,6 @@
 
 namespace chainly {
 
-TEST(DesktopDevice, CountryFromLocaleName)
-{
-    struct Case {
-        const char* locale;
-        const char* country;
-    };
-    const Case cases[] = {
-        { "ko_KR.UTF-8", "KR" },
-        { "en_US", "US" },
-        { "de_DE@euro", "DE" },
-        { "de_DE.ISO-8859-15@euro", "DE" },
-        { "pt_br.utf8", "BR" },
-        { "es_419.UTF-8", "419" },
-        { "sr_RS@latin", "RS" },
-        { "C", "" },
-        { "C.UTF-8", "" },
-        { "POSIX", "" },
-        { "en", "" },
-        { "en_", "" },
-        { "en_USA", "" },
-        { "en_U1", "" },
-        { "", "" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DesktopDevice::CountryFromLocale(c.locale), c.country) << c.locale;
-}
-
-TEST(DesktopDevice, LanguageFromLocaleName)
-{
-    struct Case {
-        const char* locale;
-        const char* language;
-    };
-    const Case cases[] = {
-        { "ko_KR.UTF-8", "Korean" },
-        { "ko", "Korean" },
-        { "en_GB.UTF-8", "English" },
-        { "C", "English" },
-        { "POSIX", "English" },
-        { "C.UTF-8", "English" },
-        { "", "English" },
-        { "de_DE@euro", "German" },
-        { "tlh_KL", "Unknown" },
-        { "kor_KR", "Unknown" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DesktopDevice::LanguageFromLocale(c.locale), c.language) << c.locale;
-}
-
 TEST(DesktopDevice, CountryComesFromTheFirstLocaleVariableThatIsSet)
 {
     struct Case {
