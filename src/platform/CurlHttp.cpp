@@ -1,5 +1,6 @@
 #include "platform/CurlHttp.h"
 
+#include "platform/HttpForm.h"
 #include "platform/Log.h"
 
 #include <curl/curl.h>
@@ -56,28 +57,6 @@ namespace {
         return CURLE_OK;
     }
 
-    std::string Escape(CURL* easy, const std::string& text)
-    {
-        char* escaped = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
-        if (!escaped)
-            return {};
-        std::string result(escaped);
-        curl_free(escaped);
-        return result;
-    }
-
-    std::string EncodeFields(CURL* easy, const std::vector<HttpField>& fields)
-    {
-        std::string out;
-        for (const auto& field : fields) {
-            if (!out.empty())
-                out += '&';
-            out += Escape(easy, field.name);
-            out += '=';
-            out += Escape(easy, field.value);
-        }
-        return out;
-    }
 
     long Milliseconds(double seconds) { return static_cast<long>(seconds * 1000.0 + 0.5); }
 
@@ -139,11 +118,7 @@ HttpRequestId CurlHttp::Send(HttpRequest request, Completion completion)
         return id;
     }
 
-    std::string url = request.url;
-    if (request.method == HttpMethod::Get && !request.fields.empty()) {
-        url += url.find('?') == std::string::npos ? '?' : '&';
-        url += EncodeFields(easy, request.fields);
-    }
+    const std::string url = request.method == HttpMethod::Get ? HttpForm::WithQuery(request.url, request.fields) : request.url;
 
     bool ok = true;
     auto set = [&](CURLcode code) { ok = ok && code == CURLE_OK; };
@@ -179,7 +154,7 @@ HttpRequestId CurlHttp::Send(HttpRequest request, Completion completion)
         }
         set(curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer->mime));
     } else {
-        transfer->postFields = EncodeFields(easy, request.fields);
+        transfer->postFields = HttpForm::UrlEncoded(request.fields);
         set(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer->postFields.size())));
         set(curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->postFields.c_str()));
     }
