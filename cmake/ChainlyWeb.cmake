@@ -25,3 +25,6 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${json_
 add_library(chainly_crypto INTERFACE)
 target_link_libraries(chainly_crypto INTERFACE Nettle::Nettle)
 target_compile_definitions(chainly_crypto INTERFACE CHAINLY_CRYPTO_NETTLE)
+
+# The page's packed files (assets, settings, fonts) sit under this folder of its virtual file system.
+set(CHAINLY_RESOURCE_ROOT /chainly)

@@ -6,6 +6,7 @@
 #include "net/NetworkFrame.h"
 #include "platform/DesktopAssets.h"
 #include "platform/DesktopSettingsFile.h"
+#include "platform/Device.h"
 
 #include <random>
 
@@ -35,12 +36,13 @@ GameHost::GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script
     , m_services(ChooseSeed(m_options.app), LoadBuildSettings())
     , m_files(m_options.app.dataDir)
     , m_frontend(m_options)
-    , m_http(CurlHttpSettings { m_options.serverCaFile })
+    , m_platform(HostPlatform::Make(m_options))
 {
-    // Writes are made durable once per frame, by a worker thread, so a frame never waits for the disk.
+    // Writes are made durable once per frame, by a worker thread where there are threads, so a
+    // frame never waits for the disk.
     if (m_files.IsUsable()) {
         m_files.SetCoalesceSync(true);
-        m_files.SetFlushOnWorker(true);
+        m_files.SetFlushOnWorker(m_platform->FlushOnWorker());
         m_filesSeam.emplace(m_files);
         m_preferences.emplace(m_files);
         m_preferencesSeam.emplace(*m_preferences);
@@ -63,17 +65,15 @@ bool GameHost::Open()
     m_haptics.Open();
 
     // Scripted runs stay off the network unless a server is named, so their pictures do not depend on one.
-    m_reachability.SetOffline(m_options.offline || (m_options.Deterministic() && m_options.serverUrl.empty()));
+    m_platform->SetOffline(m_options.offline || (m_options.Deterministic() && m_options.serverUrl.empty()));
     if (!m_options.serverUrl.empty())
         m_services.network.ServerUrl = m_options.serverUrl;
     m_services.www.SetRealTime([this] { return m_stage.Clock().RealTime(); });
     m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] { NetworkFrame::Pump(m_services.www); });
 
-    m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] { m_files.FlushPending(); });
-    // An opener that has exited is reaped within a frame instead of lingering until the next launch.
-    m_reapHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] {
-        if (!m_launcher.children().empty())
-            m_launcher.ReapFinished();
+    m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] {
+        m_files.FlushPending();
+        m_platform->AfterFlush(m_files);
     });
 
     LoadLanguages();
@@ -97,7 +97,7 @@ void GameHost::LoadLanguages()
         if (!table.AddLanguage(text, &error))
             Log::Error("Language table refused: " + error);
     }
-    table.StartWith(m_services.data.CurrentLanguage(), m_device.SystemLanguage());
+    table.StartWith(m_services.data.CurrentLanguage(), m_platform->GetDevice().SystemLanguage());
 }
 
 bool GameHost::Tick()
@@ -125,6 +125,7 @@ GameHost::~GameHost()
             m_preferences->Save();
     }
     m_files.FlushAndWait();
+    m_platform->AfterFlush(m_files);
 }
 
 }

@@ -4,20 +4,17 @@
 #include "engine/CallHandle.h"
 #include "engine/Stage.h"
 #include "frontend/sdl/FrontendOptions.h"
+#include "frontend/sdl/HostPlatform.h"
 #include "frontend/sdl/SdlAudio.h"
 #include "frontend/sdl/SdlFrontend.h"
 #include "frontend/sdl/SdlHaptics.h"
 #include "frontend/sdl/ScriptPlayer.h"
 #include "frontend/sdl/SdlScreenCapture.h"
 #include "platform/Clock.h"
-#include "platform/CurlHttp.h"
-#include "platform/DesktopDevice.h"
 #include "platform/DesktopFileSystem.h"
 #include "platform/DesktopPreferences.h"
 #include "platform/Log.h"
-#include "platform/ProcessLauncher.h"
 #include "platform/Random.h"
-#include "platform/Reachability.h"
 
 #include <memory>
 #include <optional>
@@ -78,25 +75,16 @@ private:
     std::optional<SdlScreenCapture> m_capture;
     std::optional<ScopedSeam<ScreenCapture>> m_captureSeam;
 
-    // Device, sound and haptics. Without a sound card or a rumble device the game runs on silently.
-    PosixProcessLauncher m_launcher;
-    ScopedSeam<ProcessLauncher> m_launcherSeam { m_launcher };
-    DesktopDevice m_device;
-    ScopedSeam<Device> m_deviceSeam { m_device };
+    // Device, network and sound. Without a sound card or a rumble device the game runs on silently;
+    // without an answer from the game server it plays offline.
+    std::unique_ptr<HostPlatform> m_platform;
     SdlAudio m_audio;
     ScopedSeam<Audio> m_audioSeam { m_audio };
     SdlHaptics m_haptics;
     ScopedSeam<Haptics> m_hapticsSeam { m_haptics };
 
-    // The game server, pumped once per frame; without an answer the game plays offline.
-    CurlHttp m_http;
-    ScopedSeam<Http> m_httpSeam { m_http };
-    DesktopReachability m_reachability;
-    ScopedSeam<Reachability> m_reachabilitySeam { m_reachability };
-
     CallHandle m_networkHook;
     CallHandle m_flushHook;
-    CallHandle m_reapHook;
 
     std::unique_ptr<ChainlyApp> m_app;
     bool m_running { false };
