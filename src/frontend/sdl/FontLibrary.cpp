@@ -104,15 +104,15 @@ FontLibrary::Face* FontLibrary::GetFace(int pixelSize, bool bold)
 
 bool FontLibrary::Pack(int w, int h, SDL_Texture*& texture, SDL_Rect& where)
 {
-    if (w > PAGE_SIZE || h > PAGE_SIZE)
+    if (w > GLYPH_PAGE_SIZE || h > GLYPH_PAGE_SIZE)
         return false;
     auto tryPage = [&](Page& page) {
-        if (page.shelfX + w > PAGE_SIZE) {
+        if (page.shelfX + w > GLYPH_PAGE_SIZE) {
             page.shelfY += page.shelfHeight + 1;
             page.shelfX = 0;
             page.shelfHeight = 0;
         }
-        if (page.shelfY + h > PAGE_SIZE)
+        if (page.shelfY + h > GLYPH_PAGE_SIZE)
             return false;
         where = { page.shelfX, page.shelfY, w, h };
         page.shelfX += w + 1;
@@ -127,7 +127,7 @@ bool FontLibrary::Pack(int w, int h, SDL_Texture*& texture, SDL_Rect& where)
         DropAllGlyphs();
     }
     Page page;
-    page.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, PAGE_SIZE, PAGE_SIZE);
+    page.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, GLYPH_PAGE_SIZE, GLYPH_PAGE_SIZE);
     if (!page.texture)
         return false;
     SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);

@@ -102,7 +102,7 @@ private:
     ApproxTextMetrics m_fallback;
     std::uint64_t m_generation { 0 };
 
-    static constexpr int PAGE_SIZE = 1024;
+    static constexpr int GLYPH_PAGE_SIZE = 1024;
     static constexpr int MAX_PAGES = 8;
 };
 

@@ -11,6 +11,8 @@ namespace {
     // clang-format off
     // One write-back at a time; changes made meanwhile are written by one more right after it.
     EM_JS(void, chainly_persist_data, (), {
+        if (Module.chainlyNoPersist)
+            return;
         const state = Module.chainlyPersist || (Module.chainlyPersist = { running: false, again: false });
         if (state.running) {
             state.again = true;
