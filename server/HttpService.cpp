@@ -15,12 +15,17 @@ namespace {
 thread_local std::chrono::steady_clock::time_point t_started;
 thread_local int t_status = 0;
 
+// A browser sends a preflight before some fetches, and caches it for Access-Control-Max-Age
+// only per path: charged in full, the pair would halve a web player's rate.
+constexpr double kPreflightCost = 0.1;
+
 }
 
 HttpService::HttpService(Router& router, const ServerSettings& settings)
     : m_router(router)
     , m_settings(settings)
     , m_limiter(settings.rateLimit)
+    , m_cors(settings.corsOrigins)
 {
     if (settings.Tls())
         m_server = std::make_unique<httplib::SSLServer>(settings.tlsCert.c_str(), settings.tlsKey.c_str());
@@ -57,12 +62,21 @@ void HttpService::Install()
         t_started = std::chrono::steady_clock::now();
         t_status = 0;
         const double now = std::chrono::duration<double>(t_started.time_since_epoch()).count();
-        if (!m_limiter.Allow(req.remote_addr, now)) {
+        const bool preflight = m_cors.Enabled() && req.method == "OPTIONS";
+        if (!m_limiter.Allow(req.remote_addr, now, preflight ? kPreflightCost : 1)) {
             res.status = 429;
             res.set_header("Retry-After", "1");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // Runs for every answer, also the library's own 404 and 413 and the 429 above: a page that
+    // cannot read an error cannot tell it from a network failure.
+    s.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (auto allow = m_cors.AllowOrigin(req.get_header_value("Origin"))) {
+            res.set_header("Access-Control-Allow-Origin", *allow);
+            res.set_header("Vary", "Origin");
+        }
     });
     s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         AccessLog::Entry e;
@@ -92,10 +106,25 @@ void HttpService::Install()
             res.set_content(outcome.body, "application/json; charset=utf-8");
         };
     };
+    // Answered here, never by the router: a preflight carries no parameters and must not reach
+    // the database. A stranger's preflight is refused outright rather than left to the browser.
+    const auto answerPreflight = [this](const httplib::Request& req, httplib::Response& res) {
+        if (!m_cors.AllowOrigin(req.get_header_value("Origin"))) {
+            res.status = 403;
+            return;
+        }
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", CorsPolicy::kAllowMethods);
+        res.set_header("Access-Control-Allow-Headers", CorsPolicy::kAllowHeaders);
+        res.set_header("Access-Control-Max-Age", CorsPolicy::kMaxAgeSeconds);
+    };
     for (const auto& [path, route] : m_router.Routes()) {
-        s.Post(path, handle(path));
         // The same path without its closing "/", for hand-made requests.
-        s.Post(path.substr(0, path.size() - 1), handle(path));
+        for (const std::string& p : { path, path.substr(0, path.size() - 1) }) {
+            s.Post(p, handle(path));
+            if (m_cors.Enabled())
+                s.Options(p, answerPreflight);
+        }
     }
     // For load balancers and monitors.
     s.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok\n", "text/plain"); });

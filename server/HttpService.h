@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccessLog.h"
+#include "CorsPolicy.h"
 #include "RateLimiter.h"
 #include "Router.h"
 #include "ServerSettings.h"
@@ -15,7 +16,8 @@ class Server;
 
 namespace chainly {
 
-// The HTTP(S) face of the router: one POST route per game path, the body limit, the access log.
+// The HTTP(S) face of the router: one POST route per game path, the body limit, the access log,
+// the rate limit and the CORS headers for the browser game.
 class HttpService {
 public:
     HttpService(Router& router, const ServerSettings& settings);
@@ -36,6 +38,7 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     AccessLog m_log;
     RateLimiter m_limiter;
+    CorsPolicy m_cors;
     int m_listenSocket { -1 };
 };
 

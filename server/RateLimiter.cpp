@@ -4,7 +4,7 @@
 
 namespace chainly {
 
-bool RateLimiter::Allow(const std::string& address, double now)
+bool RateLimiter::Allow(const std::string& address, double now, double cost)
 {
     if (!Enabled())
         return true;
@@ -22,9 +22,9 @@ bool RateLimiter::Allow(const std::string& address, double now)
     Bucket& b = it->second;
     b.tokens = std::min(m_burst, b.tokens + (now - b.updated) * m_rate);
     b.updated = now;
-    if (b.tokens < 1)
+    if (b.tokens < cost)
         return false;
-    b.tokens -= 1;
+    b.tokens -= cost;
     return true;
 }
 

@@ -17,8 +17,8 @@ public:
     {
     }
     bool Enabled() const { return m_rate > 0; }
-    // now: steady seconds. False when the address has used up its tokens.
-    bool Allow(const std::string& address, double now);
+    // now: steady seconds; cost: tokens this request takes. False when the address has too few left.
+    bool Allow(const std::string& address, double now, double cost = 1);
 
 private:
     struct Bucket {

@@ -1,8 +1,10 @@
 #include "ServerSettings.h"
 
+#include "CorsPolicy.h"
 #include "DecimalText.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace chainly {
 
@@ -53,6 +55,8 @@ serve options:
   --access-log -|off|FILE       one JSON line per request (default standard output)
   --rate-limit N                requests a second per client address, bursts of 10 s (default 20; 0 = off)
   --port-file FILE              write the bound port here once listening
+  --cors-origin ORIGIN[,...]    let a web page on ORIGIN (like http://127.0.0.1:8080) read the
+                                answers; repeatable; * lets any page do it (development only)
 )";
 }
 
@@ -113,6 +117,28 @@ std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::strin
             if (!v)
                 return std::nullopt;
             (a == "--tls-cert" ? s.tlsCert : a == "--tls-key" ? s.tlsKey : a == "--access-log" ? s.accessLog : s.portFile) = *v;
+        } else if (serve && a == "--cors-origin") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            for (std::size_t from = 0; from <= v->size();) {
+                auto comma = v->find(',', from);
+                if (comma == std::string::npos)
+                    comma = v->size();
+                std::string_view item = std::string_view(*v).substr(from, comma - from);
+                while (!item.empty() && item.front() == ' ')
+                    item.remove_prefix(1);
+                while (!item.empty() && item.back() == ' ')
+                    item.remove_suffix(1);
+                auto origin = CorsPolicy::Normalize(item);
+                if (!origin) {
+                    error = "--cors-origin takes origins like http://127.0.0.1:8080 (http or https, host, optional port, no path) "
+                            "or *, not \"" + std::string(item) + "\"";
+                    return std::nullopt;
+                }
+                s.corsOrigins.push_back(*origin);
+                from = comma + 1;
+            }
         } else if (serve && a == "--rate-limit") {
             auto v = value();
             if (!v)

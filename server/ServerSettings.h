@@ -26,6 +26,7 @@ struct ServerSettings {
     std::string accessLog { "-" }; // "-" standard output, "off", or a file
     double rateLimit { 20 };       // requests a second per client address, 0 = none
     std::string portFile;          // written with the bound port once listening
+    std::vector<std::string> corsOrigins; // web pages that may read the answers (normalised), "*" any
 
     bool Tls() const { return !tlsCert.empty() || !tlsKey.empty(); }
     std::string SqlitePath() const { return dataDir + "/chainly.sqlite3"; }

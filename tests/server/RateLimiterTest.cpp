@@ -22,6 +22,17 @@ TEST(RateLimiterTest, BurstThenTheRatePerAddress)
     EXPECT_EQ(later, 20) << "a long pause refills only up to the burst";
 }
 
+TEST(RateLimiterTest, ACheapRequestTakesPartOfAToken)
+{
+    RateLimiter limiter(1); // bursts of 10
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(limiter.Allow("10.0.0.1", 100.0, 0.1)) << i;
+        EXPECT_TRUE(limiter.Allow("10.0.0.1", 100.0)) << i;
+    }
+    EXPECT_FALSE(limiter.Allow("10.0.0.1", 100.0)) << "a tenth of a token is left";
+    EXPECT_TRUE(limiter.Allow("10.0.0.1", 100.0, 0.05));
+}
+
 TEST(RateLimiterTest, ZeroMeansNoLimit)
 {
     RateLimiter off(0);

@@ -46,6 +46,42 @@ TEST(ServerSettingsTest, ListenAddresses)
     }
 }
 
+TEST(ServerSettingsTest, CorsOriginsAreExactOriginsAsBrowsersSendThem)
+{
+    std::string error;
+    auto none = ParseServe({}, error);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->corsOrigins.empty()) << "no CORS headers unless asked";
+
+    struct Good {
+        std::vector<std::string> args;
+        std::vector<std::string> origins;
+    };
+    const Good good[] = {
+        { { "--cors-origin", "http://127.0.0.1:8080" }, { "http://127.0.0.1:8080" } },
+        { { "--cors-origin", "https://play.example.com", "--cors-origin", "http://localhost:5173" },
+            { "https://play.example.com", "http://localhost:5173" } },
+        { { "--cors-origin", "http://a.example, https://b.example:8443" }, { "http://a.example", "https://b.example:8443" } },
+        { { "--cors-origin", "HTTPS://Play.Example.COM" }, { "https://play.example.com" } },
+        { { "--cors-origin", "https://play.example.com:443,http://x.example:80" }, { "https://play.example.com", "http://x.example" } },
+        { { "--cors-origin", "http://[::1]:8080" }, { "http://[::1]:8080" } },
+        { { "--cors-origin", "*" }, { "*" } },
+    };
+    for (const auto& g : good) {
+        auto s = ParseServe(g.args, error);
+        ASSERT_TRUE(s) << g.args.back() << ": " << error;
+        EXPECT_EQ(s->corsOrigins, g.origins) << g.args.back();
+    }
+    for (const char* bad : { "", "127.0.0.1:8080", "http://", "http://host/", "http://host/game", "http://host?x=1", "http://host#top",
+             "http://user@host", "http://host:", "http://host:0", "http://host:65536", "http://host:80x", "ftp://host", "null",
+             "http://a.example,", "http://a.example,,http://b.example", "http://ho st", "http://[::1" }) {
+        error.clear();
+        EXPECT_FALSE(ParseServe({ "--cors-origin", bad }, error)) << bad;
+        EXPECT_NE(error.find("--cors-origin"), std::string::npos) << bad;
+    }
+    EXPECT_FALSE(ParseServe({ "--cors-origin" }, error));
+}
+
 TEST(ServerSettingsTest, RefusesHalfSettings)
 {
     std::string error;
