@@ -226,7 +226,8 @@ build_libpng() {
 build_freetype() {
   local src=$1
   # FreeType's own CMake source list with the default module set (include/freetype/config/
-  # ftmodule.h); gzip support uses FreeType's bundled inflate, so it needs nothing from zlib.
+  # ftmodule.h). Gzip goes through our zlib: FreeType's bundled inflate leaves some zlib symbols
+  # public, and those clash with libz.a at link time.
   compile freetype "$src" src/autofit/autofit.c src/base/ftbase.c src/base/ftbbox.c \
     src/base/ftbdf.c src/base/ftbitmap.c src/base/ftcid.c src/base/ftfstype.c src/base/ftgasp.c \
     src/base/ftglyph.c src/base/ftgxval.c src/base/ftinit.c src/base/ftmm.c src/base/ftotval.c \
@@ -237,7 +238,7 @@ build_freetype() {
     src/pshinter/pshinter.c src/psnames/psnames.c src/raster/raster.c src/sdf/sdf.c \
     src/sfnt/sfnt.c src/smooth/smooth.c src/svg/svg.c src/truetype/truetype.c \
     src/type1/type1.c src/type42/type42.c src/winfonts/winfnt.c \
-    -- -DFT2_BUILD_LIBRARY -Iinclude
+    -- -DFT2_BUILD_LIBRARY -DFT_CONFIG_OPTION_SYSTEM_ZLIB -Iinclude -I"$stage/include"
   mkdir -p "$stage/include/freetype2"
   cp -R "$src/include/ft2build.h" "$src/include/freetype" "$stage/include/freetype2/"
 }
@@ -343,7 +344,7 @@ endfunction()
 
 _cwd_static(ZLIB::ZLIB libz.a "${_cwd_prefix}/include" "")
 _cwd_static(PNG::PNG libpng16.a "${_cwd_prefix}/include" "ZLIB::ZLIB")
-_cwd_static(Freetype::Freetype libfreetype.a "${_cwd_prefix}/include/freetype2" "")
+_cwd_static(Freetype::Freetype libfreetype.a "${_cwd_prefix}/include/freetype2" "ZLIB::ZLIB")
 _cwd_static(Nettle::Nettle libnettle.a "${_cwd_prefix}/include" "")
 # SDL2's folder comes first so <SDL.h> and "SDL.h" find our build, never emscripten's own
 # SDL headers; the parent lets <SDL2/SDL.h> work too.
