@@ -5,6 +5,7 @@
 #include "flow/GameScene.h"
 #include "frontend/sdl/FrontendOptions.h"
 #include "frontend/sdl/GameHost.h"
+#include "net/BestApi.h"
 #include "puzzle/Block.h"
 #include "puzzle/PuzzleManager.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace chainly;
 
@@ -20,6 +22,15 @@ namespace {
 
 std::unique_ptr<GameHost> g_host;
 FrontendOptions g_options;
+
+// One call to the game server made from the page's console or its tests, in the game's envelope
+// and through the game's own HTTP client (the browser's fetch).
+struct ServerCall {
+    bool pending { false };
+    std::optional<std::string> answer;
+};
+ServerCall g_call;
+BestApi g_api;
 
 void RunFrame()
 {
@@ -54,13 +65,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chainly_start()
     emscripten_set_main_loop(RunFrame, 0, 0);
 }
 
-// What the page's own tests read: the panel on show, the board and the scores, and where each cell
-// is on the 720 x 1280 canvas.
+// What the page's own tests read: the account, the panel on show, the board and the scores, and
+// where each cell is on the 720 x 1280 canvas.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* chainly_state()
 {
     static std::string text;
     nlohmann::json state { { "running", g_host != nullptr } };
     ChainlyApp* app = g_host ? g_host->App() : nullptr;
+    if (g_host) {
+        state["signedIn"] = g_host->GetServices().login.HasAccount();
+        state["serverUrl"] = g_host->GetServices().network.ServerUrl;
+    }
+    state["serverCall"] = { { "pending", g_call.pending }, { "answer", g_call.answer ? nlohmann::json(*g_call.answer) : nlohmann::json() } };
     if (app && app->Game())
         state["panel"] = app->Game()->IsGamePanelShown() ? "game" : "main";
     if (PuzzleManager* puzzle = app ? app->Puzzle() : nullptr) {
@@ -81,6 +97,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chainly_state()
     }
     text = state.dump();
     return text.c_str();
+}
+
+// Posts `fieldsJson` (an object) to the game server's `path`; the answer shows in chainly_state.
+extern "C" EMSCRIPTEN_KEEPALIVE int chainly_server_call(const char* path, const char* fieldsJson)
+{
+    auto fields = nlohmann::ordered_json::parse(fieldsJson, nullptr, false);
+    if (!g_host || g_call.pending || !fields.is_object())
+        return 0;
+    g_call = { true, std::nullopt };
+    g_api.POST(g_host->GetServices().network.ServerUrl + path, fields, [](std::optional<std::string> answer) {
+        g_call = { false, std::move(answer) };
+    });
+    return 1;
 }
 
 int main(int argc, char** argv)
