@@ -9,6 +9,10 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHAINLY_SANITIZE=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
+# The same game as a web page, for the browser test.
+CHAINLY_WEB_DIR=$(scripts/web/build.sh build/web)
+export CHAINLY_WEB_DIR
+
 # The server tests also run on PostgreSQL when it is installed: a throwaway cluster in a temp
 # folder, on 127.0.0.1 only, stopped and removed when this script ends.
 pg_bin=/usr/lib/postgresql/15/bin

@@ -10,7 +10,11 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
   postgresql libpqxx-dev
+  emscripten dpkg-dev chromium
 )
+# Node.js and npm for the browser test: any installed ones do (this machine may have its own build).
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

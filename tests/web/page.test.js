@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync } fro
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { chromium } from "playwright-core";
-import { serve } from "./serve.js";
+import { serve } from "../../scripts/web/serve.mjs";
 
 const pageDir = resolve(process.env.CHAINLY_WEB_DIR || "../../build/web/src/frontend/web");
 const shotDir = resolve(process.env.CHAINLY_WEB_SHOTS || join(pageDir, "shots"));

@@ -1,5 +1,5 @@
 // A static file server for the built page, on 127.0.0.1 only. Run as a program it serves
-// until stopped: node serve.js DIR [PORT]; imported, serve(dir, port) resolves to the server.
+// until stopped: node serve.mjs DIR [PORT]; imported, serve(dir, port) resolves to the server.
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -41,7 +41,7 @@ export function serve(dir, port = 0) {
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [dir, port] = process.argv.slice(2);
   if (!dir) {
-    console.error("usage: node serve.js DIR [PORT]");
+    console.error("usage: node serve.mjs DIR [PORT]");
     process.exit(2);
   }
   const server = await serve(dir, Number(port || 8080));
