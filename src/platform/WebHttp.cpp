@@ -32,6 +32,7 @@ HttpRequestId WebHttp::Send(HttpRequest request, Completion completion)
     m_completions.emplace(id, std::move(completion));
     auto exchange = std::make_unique<Exchange>();
     exchange->owner = this;
+    exchange->maxBodyBytes = m_settings.maxBodyBytes;
     exchange->id = id;
 
     emscripten_fetch_attr_t attr;
@@ -73,7 +74,9 @@ void WebHttp::OnDone(emscripten_fetch_t* fetch)
     HttpResponse response;
     // Status 0: the browser got no answer it may show us (no server, a refused cross-origin
     // request, a time-out or no network).
-    if (fetch->status != 0) {
+    if (fetch->status != 0 && static_cast<std::size_t>(fetch->numBytes) > exchange->maxBodyBytes) {
+        response.error = "answer larger than " + std::to_string(exchange->maxBodyBytes) + " bytes";
+    } else if (fetch->status != 0) {
         response.completed = true;
         response.status = fetch->status;
         response.body.assign(fetch->data ? fetch->data : "", static_cast<std::size_t>(fetch->numBytes));

@@ -17,6 +17,8 @@ class WebHttp final : public Http {
 public:
     struct Settings {
         double defaultTimeoutSeconds { 60.0 };
+        // A larger answer is a failed exchange, as on the desktop.
+        std::size_t maxBodyBytes { 16u << 20 };
     };
 
     WebHttp();
@@ -34,6 +36,7 @@ public:
 private:
     struct Exchange {
         WebHttp* owner { nullptr };
+        std::size_t maxBodyBytes { 0 };
         HttpRequestId id { 0 };
         emscripten_fetch_t* fetch { nullptr };
         std::string body; // kept until the fetch is done with it
