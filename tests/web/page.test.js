@@ -157,6 +157,40 @@ test("a chain played in the browser survives a reload", async () => {
   await context.close();
 });
 
+// A phone's way: fingers, through the browser's touch events (the test's own, sent over CDP).
+test("the game plays by touch, and its sound runs after the first touch", async () => {
+  const context = await browser.newContext({ viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const errors = await open(page);
+  const cdp = await context.newCDPSession(page);
+  const finger = async (type, point) => {
+    const touchPoints = point ? [{ ...(await toPage(page, point)), id: 1 }] : [];
+    await cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  };
+
+  await settled(page);
+  await finger("touchStart", PLAY_BUTTON);
+  await finger("touchEnd");
+  await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._chainly_state())).panel === "game", null, { timeout: 10000 });
+  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  assert.equal(audio, "running", "the first touch lets the sound play");
+
+  const before = await settled(page);
+  const [a, b] = matchingPair(before);
+  const at = (cell) => ({ x: before.cells[cell][0], y: before.cells[cell][1] });
+  await finger("touchStart", at(a));
+  for (let i = 1; i <= 8; ++i) {
+    await finger("touchMove", { x: at(a).x + ((at(b).x - at(a).x) * i) / 8, y: at(a).y + ((at(b).y - at(a).y) * i) / 8 });
+  }
+  await finger("touchEnd");
+  const played = await settled(page);
+  assert.notDeepEqual(played.board, before.board, "the chain changed the board");
+  assert.ok(played.score > before.score);
+  await page.screenshot({ path: join(shotDir, "web-touch.png") });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 // The page reaches a game server through the browser's fetch when the server lets its origin
 // in (a guest sign-in, in the game's envelope), and plays on offline when it does not.
 test("the page signs in to a game server that lets its origin in", async (t) => {
