@@ -65,13 +65,24 @@ double MusicScore::LengthSeconds(const Track& track)
 
 SoundSynth::Buffer MusicScore::Render(const Track& track, float peak, StopFlag stop)
 {
+    Rendering rendering(track, peak);
+    while (!rendering.Step()) {
+        if (stop.Requested())
+            break;
+    }
+    return rendering.Take();
+}
+
+MusicScore::Rendering::Rendering(const Track& track, float peak)
+    : m_peak(peak)
+    , m_out(SoundSynth::Silence(LengthSeconds(track)))
+{
     const double beat = 60.0 / track.bpm;
     const double bar = beat * track.beatsPerBar;
-    auto out = SoundSynth::Silence(LengthSeconds(track));
-
+    auto add = [this](const SoundSynth::Voice& voice, double start, int midi, double length, double gain) {
+        m_notes.push_back({ &voice, start, SoundSynth::MidiToFrequency(midi), length, gain });
+    };
     for (std::size_t b = 0; b < track.bars.size(); ++b) {
-        if (stop.Requested())
-            return out;
         const Bar& current = track.bars[b];
         const double start = bar * static_cast<double>(b);
         if (current.chord.empty())
@@ -79,32 +90,42 @@ SoundSynth::Buffer MusicScore::Render(const Track& track, float peak, StopFlag s
 
         // Pad: the chord held through the bar, overlapping the next one a little.
         for (std::size_t i = 1; i < current.chord.size(); ++i)
-            SoundSynth::AddNote(out, SoundSynth::Pad(), start, SoundSynth::MidiToFrequency(current.chord[i]),
-                bar + 0.5, track.padGain, true);
+            add(SoundSynth::Pad(), start, current.chord[i], bar + 0.5, track.padGain);
 
         // Bass: the root on the first beat, an octave up on the third.
         const int root = current.chord.front();
-        SoundSynth::AddNote(out, SoundSynth::Bass(), start, SoundSynth::MidiToFrequency(root), beat * 1.8,
-            track.bassGain, true);
-        SoundSynth::AddNote(out, SoundSynth::Bass(), start + 2 * beat, SoundSynth::MidiToFrequency(root + 12),
-            beat * 1.6, track.bassGain * 0.7, true);
+        add(SoundSynth::Bass(), start, root, beat * 1.8, track.bassGain);
+        add(SoundSynth::Bass(), start + 2 * beat, root + 12, beat * 1.6, track.bassGain * 0.7);
 
         // Arpeggio: chord tones two octaves up, on the eighth notes; every other note softer.
         const int eighths = track.beatsPerBar * 2;
         for (int e = 0; e < eighths && !track.arpeggio.empty(); ++e) {
             const int index = track.arpeggio[static_cast<std::size_t>(e) % track.arpeggio.size()];
             const int tone = current.chord[static_cast<std::size_t>(index) % current.chord.size()] + 24;
-            const double gain = track.arpeggioGain * (e % 2 == 0 ? 1.0 : 0.7);
-            SoundSynth::AddNote(out, SoundSynth::Marimba(), start + e * beat / 2, SoundSynth::MidiToFrequency(tone),
-                0.9, gain, true);
+            add(SoundSynth::Marimba(), start + e * beat / 2, tone, 0.9, track.arpeggioGain * (e % 2 == 0 ? 1.0 : 0.7));
         }
 
         for (const Note& n : current.melody)
-            SoundSynth::AddNote(out, SoundSynth::Bell(), start + n.beat * beat, SoundSynth::MidiToFrequency(n.midi),
-                n.beats * beat + 0.6, track.melodyGain, true);
+            add(SoundSynth::Bell(), start + n.beat * beat, n.midi, n.beats * beat + 0.6, track.melodyGain);
     }
-    SoundSynth::Normalize(out, peak);
-    return out;
+}
+
+bool MusicScore::Rendering::Step()
+{
+    if (m_done)
+        return true;
+    // About three seconds of notes a step: a few milliseconds, however long the loop.
+    double rendered = 0;
+    while (m_next < m_notes.size() && rendered < STEP_SECONDS) {
+        const Planned& n = m_notes[m_next++];
+        SoundSynth::AddNote(m_out, *n.voice, n.start, n.frequency, n.length, n.gain, true);
+        rendered += n.length;
+    }
+    if (m_next < m_notes.size())
+        return false;
+    SoundSynth::Normalize(m_out, m_peak);
+    m_done = true;
+    return true;
 }
 
 }

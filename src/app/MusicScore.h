@@ -37,8 +37,29 @@ public:
     static const Track& Game();
 
     static double LengthSeconds(const Track& track);
-    // A stop request ends the render between bars; what it hands back then is unfinished.
+    // A stop request ends the render between steps; what it hands back then is unfinished.
     static SoundSynth::Buffer Render(const Track& track, float peak = 0.8f, StopFlag stop = {});
+
+    // The same render a few notes a call, so a build without threads can spread it over frames.
+    class Rendering {
+    public:
+        Rendering(const Track& track, float peak);
+        // Adds the next notes; true once every note is in and the loop is normalised.
+        bool Step();
+        SoundSynth::Buffer Take() { return std::move(m_out); }
+
+    private:
+        static constexpr double STEP_SECONDS { 3.0 };
+        struct Planned {
+            const SoundSynth::Voice* voice;
+            double start, frequency, length, gain;
+        };
+        float m_peak;
+        std::vector<Planned> m_notes; // in the order they are mixed, so every run sums alike
+        std::size_t m_next { 0 };
+        bool m_done { false };
+        SoundSynth::Buffer m_out;
+    };
 };
 
 }

@@ -110,6 +110,24 @@ Buffer Jingle()
     return out;
 }
 
+// A short clip: made whole in one call.
+template <typename Make>
+std::function<SoundRenderer::Job()> Clip(Make make)
+{
+    return [make] { return SoundRenderer::Job([make](StopFlag) { return std::optional<Buffer>(make()); }); };
+}
+
+// A music loop: a bar a call.
+SoundRenderer::Job Music(const MusicScore::Track& track)
+{
+    auto rendering = std::make_shared<MusicScore::Rendering>(track, 0.8f);
+    return [rendering](StopFlag) -> std::optional<Buffer> {
+        if (!rendering->Step())
+            return std::nullopt;
+        return rendering->Take();
+    };
+}
+
 }
 
 const std::vector<int>& SoundBank::LinkScale()
@@ -125,21 +143,21 @@ const std::vector<SoundBank::Recipe>& SoundBank::Recipes()
         const auto& scale = LinkScale();
         for (std::size_t i = 0; i < scale.size(); ++i) {
             const int midi = scale[i];
-            all.push_back({ "Link-" + std::to_string(i), [midi](StopFlag) { return LinkNote(midi); } });
+            all.push_back({ "Link-" + std::to_string(i), Clip([midi] { return LinkNote(midi); }) });
         }
-        all.push_back({ "Merge-Pop", [](StopFlag) { return MergePop(); } });
-        all.push_back({ "Merge-Best", [](StopFlag) { return MergeBest(); } });
-        all.push_back({ FxManager::CLICK_NAME, [](StopFlag) { return Click(); } });
-        all.push_back({ "Free-Coin", [](StopFlag) { return TwoNoteChime(93, 100, 0.7, 0.5f); } });
-        all.push_back({ "Out-Coin", [](StopFlag) { return TwoNoteChime(100, 93, 0.6, 0.45f); } });
-        all.push_back({ "Coin-Dummy", [](StopFlag) { return SingleChime(96, 0.25, 0.35f); } });
-        all.push_back({ "Selecting", [](StopFlag) { return Selecting(); } });
-        all.push_back({ "No-Place", [](StopFlag) { return NoPlace(); } });
-        all.push_back({ POPUP_OPEN_NAME, [](StopFlag) { return TwoNoteChime(84, 91, 0.3, 0.3f); } });
-        all.push_back({ "Boot-Jingle", [](StopFlag) { return Jingle(); } });
+        all.push_back({ "Merge-Pop", Clip([] { return MergePop(); }) });
+        all.push_back({ "Merge-Best", Clip([] { return MergeBest(); }) });
+        all.push_back({ FxManager::CLICK_NAME, Clip([] { return Click(); }) });
+        all.push_back({ "Free-Coin", Clip([] { return TwoNoteChime(93, 100, 0.7, 0.5f); }) });
+        all.push_back({ "Out-Coin", Clip([] { return TwoNoteChime(100, 93, 0.6, 0.45f); }) });
+        all.push_back({ "Coin-Dummy", Clip([] { return SingleChime(96, 0.25, 0.35f); }) });
+        all.push_back({ "Selecting", Clip([] { return Selecting(); }) });
+        all.push_back({ "No-Place", Clip([] { return NoPlace(); }) });
+        all.push_back({ POPUP_OPEN_NAME, Clip([] { return TwoNoteChime(84, 91, 0.3, 0.3f); }) });
+        all.push_back({ "Boot-Jingle", Clip([] { return Jingle(); }) });
         // The loops last: they take the longest, and a game can start without its music.
-        all.push_back({ "Bgm-Main", [](StopFlag stop) { return MusicScore::Render(MusicScore::Main(), 0.8f, stop); } });
-        all.push_back({ "Bgm-Game", [](StopFlag stop) { return MusicScore::Render(MusicScore::Game(), 0.8f, stop); } });
+        all.push_back({ "Bgm-Main", [] { return Music(MusicScore::Main()); } });
+        all.push_back({ "Bgm-Game", [] { return Music(MusicScore::Game()); } });
         return all;
     }();
     return recipes;
@@ -149,7 +167,13 @@ std::vector<SoundBank::Rendered> SoundBank::RenderAll()
 {
     std::vector<Rendered> all;
     for (const auto& recipe : Recipes())
-        all.push_back({ recipe.name, recipe.render({}) });
+    {
+        SoundRenderer::Job job = recipe.render();
+        std::optional<SoundSynth::Buffer> pcm;
+        while (!pcm)
+            pcm = job({});
+        all.push_back({ recipe.name, std::move(*pcm) });
+    }
     return all;
 }
 
@@ -165,7 +189,7 @@ void SoundBank::StartLoading(FxManager& fx, BgmManager& bgm)
     for (const auto& recipe : Recipes()) {
         // Clips stay known by name without a backend handle: the click's tap still needs them.
         m_clips.push_back({ recipe.name, -1, 0.0 });
-        jobs.push_back(recipe.render);
+        jobs.push_back(recipe.render());
     }
     m_renderer = std::make_unique<SoundRenderer>(std::move(jobs), RENDER_WORKERS);
 

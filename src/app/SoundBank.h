@@ -26,11 +26,12 @@ public:
     };
     struct Recipe {
         std::string name;
-        std::function<SoundSynth::Buffer(StopFlag)> render;
+        // A fresh render of the clip for each load (a long one keeps its progress inside).
+        std::function<SoundRenderer::Job()> render;
     };
     // Rendering runs beside the first frames; two workers finish both music loops about together.
 #if defined(__EMSCRIPTEN__)
-    // The browser build has no threads: the clips are rendered a few a frame instead.
+    // The browser build has no threads: the clips are rendered a slice a frame instead.
     static constexpr int RENDER_WORKERS { 0 };
 #else
     static constexpr int RENDER_WORKERS { 2 };

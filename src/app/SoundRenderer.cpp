@@ -33,16 +33,36 @@ bool SoundRenderer::RenderNext()
     const std::size_t index = m_next++;
     if (index >= m_jobs.size())
         return false;
-    SoundSynth::Buffer pcm = m_jobs[index](StopFlag(m_stop));
-    if (m_stop)
-        return false; // possibly unfinished, and nobody is waiting for it
+    std::optional<SoundSynth::Buffer> pcm;
+    while (!pcm) {
+        pcm = m_jobs[index](StopFlag(m_stop));
+        if (m_stop)
+            return false; // possibly unfinished, and nobody is waiting for it
+    }
+    Store(index, std::move(*pcm));
+    return true;
+}
+
+bool SoundRenderer::StepInline()
+{
+    const std::size_t index = m_next;
+    if (index >= m_jobs.size())
+        return false;
+    if (std::optional<SoundSynth::Buffer> pcm = m_jobs[index](StopFlag(m_stop))) {
+        Store(index, std::move(*pcm));
+        ++m_next;
+    }
+    return true;
+}
+
+void SoundRenderer::Store(std::size_t index, SoundSynth::Buffer pcm)
+{
     Finished done { index, SoundSynth::Seconds(pcm), SoundSynth::EncodeWav(pcm) };
     {
         std::lock_guard lock(m_mutex);
         m_results[index] = std::move(done);
     }
     m_finished.notify_all();
-    return true;
 }
 
 std::vector<SoundRenderer::Finished> SoundRenderer::TakeLocked()
@@ -59,7 +79,7 @@ std::vector<SoundRenderer::Finished> SoundRenderer::TakeLocked()
 std::vector<SoundRenderer::Finished> SoundRenderer::TakeReady()
 {
     if (m_workers.empty())
-        RenderNext();
+        StepInline();
     std::lock_guard lock(m_mutex);
     return TakeLocked();
 }
@@ -67,7 +87,7 @@ std::vector<SoundRenderer::Finished> SoundRenderer::TakeReady()
 std::vector<SoundRenderer::Finished> SoundRenderer::TakeAll()
 {
     if (m_workers.empty()) {
-        while (RenderNext()) {
+        while (StepInline()) {
         }
     }
     std::unique_lock lock(m_mutex);

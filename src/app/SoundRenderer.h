@@ -17,10 +17,11 @@ namespace chainly {
 // Renders a list of clips on worker threads, so the first frame never waits for the synthesizer.
 // Finished clips are handed over in the list's order, so the backend numbers them the same on
 // every run. Destroying the renderer stops the workers between clips (a music loop between bars).
-// With no workers (a build without threads) each TakeReady renders the next clip itself.
+// With no workers (a build without threads) each TakeReady renders one slice itself.
 class SoundRenderer {
 public:
-    using Job = std::function<SoundSynth::Buffer(StopFlag)>;
+    // One clip's render, a slice a call: it answers the clip once done (a short clip at once).
+    using Job = std::function<std::optional<SoundSynth::Buffer>(StopFlag)>;
 
     struct Finished {
         std::size_t index;
@@ -43,6 +44,9 @@ private:
     void Work();
     // Renders the next clip nobody has taken; false when none is left.
     bool RenderNext();
+    // Without workers: one slice of the clip under way; false when none is left.
+    bool StepInline();
+    void Store(std::size_t index, SoundSynth::Buffer pcm);
     std::vector<Finished> TakeLocked();
 
     std::vector<Job> m_jobs;
