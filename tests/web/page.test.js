@@ -4,7 +4,8 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { gzipSync } from "node:zlib";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { chromium } from "playwright-core";
@@ -150,10 +151,10 @@ test("a chain played in the browser survives a reload", async () => {
   await page.screenshot({ path: join(shotDir, "web-reloaded.png") });
   assert.deepEqual(errors, []);
 
-  const bytes = readdirSync(pageDir)
-    .filter((f) => /^index\.(html|js|wasm|data)$/.test(f))
-    .reduce((sum, f) => sum + statSync(join(pageDir, f)).size, 0);
-  console.log(`page download ${(bytes / 1e6).toFixed(2)} MB; first frame ${firstFrame.toFixed(0)} ms after navigation; shots in ${shotDir}`);
+  const files = readdirSync(pageDir).filter((f) => /^index\.(html|js|wasm|data)$/.test(f));
+  const bytes = files.reduce((sum, f) => sum + statSync(join(pageDir, f)).size, 0);
+  const zipped = files.reduce((sum, f) => sum + gzipSync(readFileSync(join(pageDir, f))).length, 0);
+  console.log(`page download ${(bytes / 1e6).toFixed(2)} MB (${(zipped / 1e6).toFixed(2)} MB gzip); first frame ${firstFrame.toFixed(0)} ms after navigation; shots in ${shotDir}`);
   await context.close();
 });
 
