@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/ConfigManager.h"
+#include "ads/RewardedVideos.h"
 #include "app/BgmManager.h"
 #include "app/FxManager.h"
 #include "app/LmNative.h"
@@ -51,7 +52,23 @@ public:
     SeededRandom boardRandom;
     SeededRandom random;
 
+    // The rewarded videos every screen asks for; the app installs its ads manager here. Without one
+    // (a test, a build without an ad network) every request is answered "not watched" at once.
+    RewardedVideos& Videos() { return *m_videos; }
+    void SetVideos(RewardedVideos* videos) { m_videos = videos ? videos : &m_noVideos; }
+
 private:
+    class NoVideos final : public RewardedVideos {
+    public:
+        void ShowRewardVideo(Answer callback) override
+        {
+            if (callback)
+                callback(false);
+        }
+        bool IsRewardVideoLoaded() const override { return false; }
+    };
+    NoVideos m_noVideos;
+    RewardedVideos* m_videos { &m_noVideos };
     ScopedConnection m_configAnswers;
     // Last, so the registration is gone before the managers it names.
     LmSingletonRegistry m_singletons;
