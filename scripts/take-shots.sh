@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pictures of the main screens, for a look before a release: the main panel (English and Korean), the
-# game panel mid-game, the three items in use (also in Korean) and the exit question. Headless (SDL's dummy video driver),
+# game panel mid-game, the three items in use (also in Korean), the exit question and the sponsored video. Headless (SDL's dummy video driver),
 # deterministic (--seed, --now), each run on a fresh data folder.
 #   scripts/take-shots.sh [OUT_DIR]     (default build/shots; builds the Release game first)
 set -euo pipefail
@@ -34,4 +34,7 @@ run game-ko ko_KR.UTF-8 --autoplay 40 --screenshot "$out/game-panel-ko.png"
 run items en_US.UTF-8 --coins 1000 --script "$(script items.txt)"
 run items-ko ko_KR.UTF-8 --coins 1000 --script "$(script items.txt ko-)"
 run exit en_US.UTF-8 --script "$(script exit.txt)"
+# Videos need a network: a server that refuses at once keeps the run reachable and the game offline.
+run sponsored en_US.UTF-8 --server http://127.0.0.1:9 --script "$(script sponsored.txt)"
+run sponsored-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --script "$(script sponsored.txt ko-)"
 ls "$out"

@@ -5,6 +5,9 @@
 
 namespace chainly {
 
+// How the game's own sponsored videos load, so every answer of a rewarded video can be tried by hand.
+enum class VideoLoad { Ok, Fail, Late };
+
 // What the command line tells the game itself (the front end keeps its own options apart: window, script).
 struct AppOptions {
     // The persistent data folder (stores, preferences, share.png).
@@ -18,6 +21,8 @@ struct AppOptions {
     int autoplayMoves { 0 };
     // Coins credited once at start (scripted runs only: pictures and replays of the paid screens).
     int grantCoins { 0 };
+    // The sponsored videos (desktop, browser): load at once, never, or only after a long wait.
+    VideoLoad videos { VideoLoad::Ok };
 };
 
 }

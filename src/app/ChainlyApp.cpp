@@ -1,5 +1,7 @@
 #include "app/ChainlyApp.h"
 
+#include "ads/AdsManager.h"
+#include "app/SponsoredVideoNetwork.h"
 #include "app/FxManager.h"
 #include "app/FxUiSounds.h"
 #include "app/GameDataSoundSettings.h"
@@ -44,6 +46,10 @@ ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
 
 ChainlyApp::~ChainlyApp()
 {
+    m_services.SetVideos(nullptr);
+    m_adsMissions = {};
+    m_ads.reset();
+    m_sponsored.reset();
     m_popups.reset();
     m_layers.reset();
 }
@@ -78,6 +84,21 @@ void ChainlyApp::StartSound()
     m_uiSounds = std::make_unique<FxUiSounds>(fx, m_sound->bank());
 }
 
+void ChainlyApp::StartAds()
+{
+    if (!m_videoNetwork) {
+        m_sponsored = std::make_unique<SponsoredVideoNetwork>(m_stage, m_services.localization, m_options.videos);
+        m_videoNetwork = m_sponsored.get();
+    }
+    const LumioSettings& settings = m_services.settings;
+    m_ads = std::make_unique<AdsManager>(m_stage, *m_videoNetwork, *m_record,
+        AdsManager::Ids { settings.adSdkKey, settings.adRewardedUnitId, settings.bidderAppKey, settings.bidderRewardedSlotId });
+    // A completed view is mission progress like a merge: whatever checks the mission notice hears both.
+    m_adsMissions = m_ads->missionsChanged.Connect([this] { m_missions->missionsChanged.Emit(); });
+    m_services.SetVideos(m_ads.get());
+    m_ads->Start();
+}
+
 void ChainlyApp::Start()
 {
     m_stage.SetClearColor(BlockPalette::BACKGROUND);
@@ -87,6 +108,7 @@ void ChainlyApp::Start()
 
     m_wallet = std::make_unique<Wallet>(*m_record);
     m_missions = std::make_unique<MissionCounter>(*m_record);
+    StartAds();
     if (m_options.grantCoins > 0)
         m_wallet->Credit(m_options.grantCoins, CoinReason::Script);
     m_layers = std::make_unique<UiLayers>(m_stage);
@@ -150,6 +172,11 @@ bool ChainlyApp::IsAutoplaying() const
 
 void ChainlyApp::OnBackKey()
 {
+    // A video on screen takes the key, as a phone's ad does.
+    if (m_sponsored && m_sponsored->IsShowing()) {
+        m_sponsored->OnBackKey();
+        return;
+    }
     // Dispatched in this frame's input step, once, whatever else the frame brings.
     if (m_layers)
         m_layers->BackKeys().Release();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/AppOptions.h"
+#include "engine/Signal.h"
 
 #include <memory>
 #include <vector>
 
 namespace chainly {
 
+class AdsManager;
 class FxUiSounds;
 class GameDataSoundSettings;
 class GameScene;
@@ -19,8 +21,10 @@ class PuzzleBot;
 class PuzzleFeedback;
 class PuzzleManager;
 class PuzzleRecord;
+class RewardedVideoNetwork;
 class Services;
 class SoundSystem;
+class SponsoredVideoNetwork;
 class Stage;
 class UiLayers;
 class Wallet;
@@ -39,6 +43,10 @@ public:
     ~ChainlyApp();
     ChainlyApp(const ChainlyApp&) = delete;
     ChainlyApp& operator=(const ChainlyApp&) = delete;
+
+    // The ad platform of a build with an ad SDK (a phone); without one the game shows its own sponsored
+    // videos. Before Start; the network must outlive the app.
+    void UseVideoNetwork(RewardedVideoNetwork& network) { m_videoNetwork = &network; }
 
     void Start();
     void OnBackKey();
@@ -59,12 +67,15 @@ public:
     PopupController* Popups() const { return m_popups.get(); }
     // The number count-up on labels (nothing before Start).
     LmAnimation* Animation() const { return m_animation.get(); }
+    // The rewarded videos Services hands out (nothing before Start).
+    AdsManager* Ads() const { return m_ads.get(); }
     // Whether the board state lives in the player record (true) or in memory for this run only.
     bool UsesPlayerRecord() const { return m_usesPlayerRecord; }
 
 private:
     void StartPlayerRecord();
     void StartSound();
+    void StartAds();
     void ShowGame();
 
     std::unique_ptr<Services> m_ownServices;
@@ -84,6 +95,11 @@ private:
     std::unique_ptr<SoundSystem> m_sound;
     std::unique_ptr<PuzzleFeedback> m_feedback;
     std::unique_ptr<FxUiSounds> m_uiSounds;
+    // The game's own videos unless a network was given; the manager goes first, it listens to the network.
+    RewardedVideoNetwork* m_videoNetwork { nullptr };
+    std::unique_ptr<SponsoredVideoNetwork> m_sponsored;
+    std::unique_ptr<AdsManager> m_ads;
+    ScopedConnection m_adsMissions;
     // Its counts write into labels of the scenes and popups, so it goes after them.
     std::unique_ptr<LmAnimation> m_animation;
     // The scenes hold on to everything above, so they go first.

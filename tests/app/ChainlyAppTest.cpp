@@ -1,5 +1,6 @@
 #include "app/ChainlyApp.h"
 
+#include "ads/AdsManager.h"
 #include "app/Services.h"
 #include "data/CustomStore.h"
 #include "data/GameData.h"
@@ -14,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "platform/Reachability.h"
 #include "puzzle/Block.h"
 #include "puzzle/BoardSave.h"
 #include "puzzle/PuzzleBot.h"
@@ -237,3 +239,39 @@ TEST(AutoplayOption, TakesAWholeNumberOfMoves)
 
 }
 #endif
+
+namespace chainly {
+
+TEST_F(ChainlyAppWithRecord, TheAppsVideosAreTheSponsoredOnesAndTheyTakeTheBackKey)
+{
+    DesktopReachability reachability;
+    ScopedSeam<Reachability> reachabilitySeam { reachability };
+    Stage stage;
+    HeadlessDriver driver(stage);
+    Services services(1);
+    {
+        ChainlyApp app(stage, services, {});
+        app.Start();
+        stage.onBackKey = [&app] { app.OnBackKey(); }; // as the front end forwards it
+        ASSERT_EQ(&services.Videos(), static_cast<RewardedVideos*>(app.Ads()));
+        EXPECT_TRUE(prefs.HasKey("FirstInstall"));
+        driver.Seconds(1.0);
+        ASSERT_TRUE(services.Videos().IsRewardVideoLoaded());
+        int missionNotices = 0;
+        ScopedConnection heard = app.Ads()->missionsChanged.Connect([&] { ++missionNotices; });
+        std::vector<bool> answers;
+        services.Videos().ShowRewardVideo([&](bool rewarded) { answers.push_back(rewarded); });
+        driver.Frames(1);
+        ASSERT_TRUE(driver.IsShown("Sponsored"));
+        driver.Back(); // the video takes it: no exit question behind the video
+        driver.Frames(2);
+        EXPECT_FALSE(driver.Find("Sponsored"));
+        EXPECT_FALSE(driver.IsShown("PopupMessage"));
+        EXPECT_EQ(answers, std::vector<bool> { false });
+        EXPECT_EQ(missionNotices, 0);
+        stage.onBackKey = nullptr;
+    }
+    EXPECT_FALSE(services.Videos().IsRewardVideoLoaded()) << "the app's videos went with it";
+}
+
+}

@@ -126,6 +126,20 @@ const std::vector<OptionSpec>& OptionTable()
                 o.offline = true;
                 return true;
             } },
+        { "--videos", "ok|fail|late", "rewarded videos load at once (default), never, or only after 12 s",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (v == "ok")
+                    o.app.videos = VideoLoad::Ok;
+                else if (v == "fail")
+                    o.app.videos = VideoLoad::Fail;
+                else if (v == "late")
+                    o.app.videos = VideoLoad::Late;
+                else {
+                    error = "--videos needs ok, fail or late";
+                    return false;
+                }
+                return true;
+            } },
         { "--help", "", "show this help",
             [](FrontendOptions& o, std::string_view, std::string&) {
                 o.showHelp = true;

@@ -25,7 +25,8 @@ std::uint64_t GameHost::ChooseSeed(const AppOptions& options)
 LumioSettings GameHost::LoadBuildSettings()
 {
     // Build secrets: config/chainly.settings (or $CHAINLY_SETTINGS), overridden by CHAINLY_<KEY>.
-    return LumioSettings::FromValues(DesktopSettingsFile::Load(DesktopSettingsFile::DefaultPath(), { "rijndaelKey", "rijndaelIV" }));
+    return LumioSettings::FromValues(DesktopSettingsFile::Load(DesktopSettingsFile::DefaultPath(),
+        { "rijndaelKey", "rijndaelIV", "adSdkKey", "adRewardedUnitId", "bidderAppKey", "bidderRewardedSlotId" }));
 }
 
 GameHost::GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script)
@@ -46,6 +47,8 @@ GameHost::GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script
         m_filesSeam.emplace(m_files);
         m_preferences.emplace(m_files);
         m_preferencesSeam.emplace(*m_preferences);
+        m_analytics.emplace(m_files);
+        m_analyticsSeam.emplace(*m_analytics);
     } else {
         Log::Error("Data folder cannot be used: " + m_options.app.dataDir);
     }
@@ -84,6 +87,11 @@ bool GameHost::Open()
         m_frontend.fastForward = [this] { return m_app->IsAutoplaying(); };
         m_app->StartAutoplay(m_options.app.autoplayMoves);
     }
+    if (m_script) {
+        m_script->onVideo = [this] {
+            m_services.Videos().ShowRewardVideo([](bool rewarded) { Log::Info(rewarded ? "Scripted video: rewarded" : "Scripted video: not rewarded"); });
+        };
+    }
     m_frontend.BeginLoop(m_stage, [this] { return m_app->WantsQuit(); }, m_script.get());
     m_running = true;
     return true;
@@ -118,6 +126,8 @@ GameHost::~GameHost()
     if (m_app) {
         m_stage.onBackKey = nullptr;
         m_frontend.fastForward = nullptr;
+        if (m_script)
+            m_script->onVideo = nullptr;
         m_app.reset();
         m_services.www.DropAll();
         m_services.www.SetRealTime(nullptr);

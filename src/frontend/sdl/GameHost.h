@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopFileSystem.h"
 #include "platform/DesktopPreferences.h"
+#include "platform/FileAnalytics.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 
@@ -69,6 +70,9 @@ private:
     std::optional<ScopedSeam<FileSystem>> m_filesSeam;
     std::optional<DesktopPreferences> m_preferences;
     std::optional<ScopedSeam<Preferences>> m_preferencesSeam;
+    // Analytics and attribution events, as JSON lines in the data folder.
+    std::optional<FileAnalytics> m_analytics;
+    std::optional<ScopedSeam<Analytics>> m_analyticsSeam;
 
     SdlFrontend m_frontend;
     Stage m_stage;

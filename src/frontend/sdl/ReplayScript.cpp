@@ -78,6 +78,10 @@ ReplayScript ReplayScript::Parse(std::string_view text)
                 return fail("shot needs one PATH.png (no spaces)");
             cmd.kind = ScriptCommand::Kind::Shot;
             cmd.path = std::string(words[1]);
+        } else if (verb == "video") {
+            if (words.size() != 1)
+                return fail("video takes nothing");
+            cmd.kind = ScriptCommand::Kind::Video;
         } else if (verb == "quit") {
             if (words.size() != 1)
                 return fail("quit takes nothing");

@@ -15,9 +15,10 @@ namespace chainly {
 //   key back                       the back key
 //   wait SECONDS                   let the game run (whole frames of 1/60 s, rounded to nearest)
 //   shot PATH.png                  write a screenshot of the frame just drawn
+//   video                          ask for a rewarded video, as a free-coin key does
 //   quit                           stop the game
 struct ScriptCommand {
-    enum class Kind { Down, Move, Up, KeyBack, Wait, Shot, Quit };
+    enum class Kind { Down, Move, Up, KeyBack, Wait, Shot, Video, Quit };
     Kind kind { Kind::Quit };
     Vec2 position;
     double seconds { 0.0 };

@@ -35,6 +35,10 @@ void ScriptPlayer::BeforeFrame(Stage& stage)
             break;
         }
         case ScriptCommand::Kind::Shot: m_shots.push_back(cmd.path); break;
+        case ScriptCommand::Kind::Video:
+            if (onVideo)
+                onVideo();
+            return;
         case ScriptCommand::Kind::Quit: m_quit = true; return;
         }
     }

@@ -3,6 +3,7 @@
 #include "frontend/sdl/ReplayScript.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     std::vector<std::string> TakeShots();
 
     bool WantsQuit() const { return m_quit; }
+    // `video`: the host asks its rewarded videos for one.
+    std::function<void()> onVideo;
     // Every command has been played (a final wait included).
     bool Finished() const { return m_next >= m_commands.size() && m_waitFrames == 0; }
 
