@@ -12,6 +12,7 @@
 #include "engine/Stage.h"
 #include "flow/GameScene.h"
 #include "flow/PopupReplay.h"
+#include "online/UpdateNotice.h"
 #include "online/UserDataSync.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -46,6 +47,8 @@ ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
 
 ChainlyApp::~ChainlyApp()
 {
+    m_updateAnswer.Disconnect();
+    m_recordRestored.Disconnect();
     m_services.SetVideos(nullptr);
     m_adsMissions = {};
     m_ads.reset();
@@ -118,6 +121,22 @@ void ChainlyApp::Start()
     m_popups->Attach(m_popups->popupReplay, PopupReplay::NAME,
         [this] { return std::make_unique<PopupReplay>(*m_record, *m_wallet, m_services.localization, *m_popups); });
     ShowGame();
+    if (m_usesPlayerRecord)
+        StartSignIn();
+}
+
+// After the scene is up, as the record it shows is what a late answer is told apart from; without a
+// server the game plays on offline.
+void ChainlyApp::StartSignIn()
+{
+    AccountSync& account = m_services.account;
+    m_updateNotice = std::make_unique<UpdateNotice>(*m_popups, m_services.localization);
+    m_updateAnswer = account.checkUpdata.Connect([notice = m_updateNotice.get()](const nlohmann::json& userData) { notice->CheckUpdata(userData); });
+    m_recordRestored = account.recordRestored.Connect([this] {
+        if (GameScene* game = Game())
+            game->ReloadFromRecord();
+    });
+    account.SignIn(nullptr);
 }
 
 void ChainlyApp::ShowGame()

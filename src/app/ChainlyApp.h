@@ -27,6 +27,7 @@ class SoundSystem;
 class SponsoredVideoNetwork;
 class Stage;
 class UiLayers;
+class UpdateNotice;
 class Wallet;
 
 // The game's content on a stage: brings the player's data and the sounds up, puts the scene and popup
@@ -77,6 +78,7 @@ private:
     void StartSound();
     void StartAds();
     void ShowGame();
+    void StartSignIn();
 
     std::unique_ptr<Services> m_ownServices;
     Stage& m_stage;
@@ -106,6 +108,10 @@ private:
     std::unique_ptr<UiLayers> m_layers;
     // Its holders' popups live in the layers, so it goes before them.
     std::unique_ptr<PopupController> m_popups;
+    // The sign-in's answers reach the popups and the scene: these go before both.
+    std::unique_ptr<UpdateNotice> m_updateNotice;
+    ScopedConnection m_updateAnswer;
+    ScopedConnection m_recordRestored;
 };
 
 }

@@ -13,6 +13,7 @@
 #include "net/LmWWW.h"
 #include "net/LmWebRequest.h"
 #include "net/NetworkHelper.h"
+#include "online/AccountSync.h"
 #include "online/UserDataSync.h"
 #include "platform/Random.h"
 #include "ui/Localization.h"
@@ -49,6 +50,8 @@ public:
     Localization localization;
     // Remote values, replaced by every answer that carries a "config" object.
     ConfigManager config;
+    // The sign-in at start and the profile's account calls.
+    AccountSync account { data, login, network, sync, config };
     SeededRandom boardRandom;
     SeededRandom random;
 

@@ -83,6 +83,9 @@ public:
     void StartAutoplay(int moves);
     bool IsAutoplaying() const;
 
+    // The whole scene reads the record again (another player's record came in).
+    void ReloadFromRecord();
+
     bool IsGamePanelShown() const;
     PuzzleManager* Puzzle() const { return m_puzzle.get(); }
     PuzzleBot* Bot() const { return m_bot.get(); }
@@ -97,7 +100,6 @@ private:
     void ShowPopupReplay();
     void ShowGameOver();
     void BindMainKeys();
-    void ReloadFromRecord();
 
     Context m_context;
     std::unique_ptr<BoardPopups> m_boardPopups;

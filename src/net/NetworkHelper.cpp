@@ -44,6 +44,8 @@ namespace {
 
     // A record value as a text field carries it: decimal, or the double-text form, or compact JSON.
     NetworkHelper::Params Text(int value) { return std::to_string(value); }
+    NetworkHelper::Params Text(std::int64_t value) { return std::to_string(value); }
+    NetworkHelper::Params Flag(bool value) { return value ? "1" : "0"; }
     NetworkHelper::Params Text(double value) { return NumberText::FormatDouble(value); }
     NetworkHelper::Params Text(const nlohmann::json& value) { return CompactJson::Print(value); }
 
@@ -213,6 +215,179 @@ void NetworkHelper::SetUserDataEndBlockLateUpdate(const Account& account, const 
             if (returnValue)
                 returnValue(StatusOf(answer));
         });
+}
+
+// Sign-in and the full upload ---------------------------------------------------------------
+
+std::string NetworkHelper::LoginTypeName(LoginType type)
+{
+    switch (type) {
+    case LoginType::Google:
+        return "GOOGLE";
+    case LoginType::Apple:
+        return "APPLE";
+    case LoginType::Facebook:
+        return "FACEBOOK";
+    case LoginType::Guest:
+        return "GUEST";
+    case LoginType::None:
+        break;
+    }
+    return "NONE";
+}
+
+void NetworkHelper::LoginUser(LoginType type, const LoginValues& values, std::function<void(std::optional<LoginAnswer>)> handler)
+{
+    if (!Reachability::Reachable()) {
+        Log::Error("Network Not reachable");
+        if (handler)
+            handler(std::nullopt);
+        return;
+    }
+    Params params;
+    params["loginType"] = LoginTypeName(type);
+    params["loginId"] = values.loginId;
+    params["platform"] = "GOOGLE";
+    params["deviceId"] = values.deviceId;
+    params["bundleId"] = values.bundleId;
+    params["appVersion"] = values.appVersion;
+    params["FCMToken"] = values.fcmToken;
+    params["countryCode"] = values.countryCode;
+    Post("/User/login/", params, [this, handler = std::move(handler)](std::optional<ServerAnswer> answer) {
+        std::optional<LoginAnswer> login;
+        if (answer && answer->IsOk()) {
+            auto userData = ServerAnswer::Object(answer->json(), "userData");
+            if (!userData.is_null())
+                login = LoginAnswer { userData, SeasonResults(ServerAnswer::Array(userData, "seasonData")),
+                    ServerAnswer::TruncatedNumber(answer->json(), "mailCount") };
+        }
+        if (login) {
+            auto config = ServerAnswer::Object(login->userData, "config");
+            if (!config.is_null())
+                applyConfig.Emit(config);
+        }
+        if (handler)
+            handler(std::move(login));
+    });
+}
+
+NetworkHelper::Params NetworkHelper::UserDataAllParams(const Account& account, const UserDataAllValues& v)
+{
+    return UploadParams(account, RecordUploads::userDataAll,
+        { { &RecordKeys::userAvatarIndex, Text(v.userAvatarIndex) }, { &RecordKeys::isReviewed, Flag(v.isReviewed) },
+            { &RecordKeys::isDoneTutorial, Flag(v.isDoneTutorial) }, { &RecordKeys::dragCount, Text(v.dragCount) },
+            { &RecordKeys::totalDragCount, Text(v.totalDragCount) }, { &RecordKeys::isBgmOn, Flag(v.isBgmOn) },
+            { &RecordKeys::isFxOn, Flag(v.isFxOn) }, { &RecordKeys::isVibrationOn, Flag(v.isVibrationOn) },
+            { &RecordKeys::dailyBonusTime, Text(v.dailyBonusTime) }, { &RecordKeys::dailyBonusCount, Text(v.dailyBonusCount) },
+            { &RecordKeys::coinCount, Text(v.coinCount) }, { &RecordKeys::getCoin, Text(v.getCoin) }, { &RecordKeys::useCoin, Text(v.useCoin) },
+            { &RecordKeys::bestPowerRecord, Text(v.bestPowerRecord) }, { &RecordKeys::bestScoreRecord, Text(v.bestScoreRecord) },
+            { &RecordKeys::currentBestPower, Text(v.currentBestPower) }, { &RecordKeys::currentScore, Text(v.currentScore) },
+            { &RecordKeys::nextStartPower, Text(v.nextStartPower) }, { &RecordKeys::isNotificationOn, Flag(v.isNotificationOn) },
+            { &RecordKeys::missionData, Text(v.missionData) }, { &RecordKeys::missionComplete, Text(v.missionComplete) },
+            { &RecordKeys::missionGoal, Text(v.missionGoal) }, { &RecordKeys::puzzleData, Text(v.puzzleData) } });
+}
+
+void NetworkHelper::SetUserDataAll(const Account& account, const UserDataAllValues& values, UserDataHandler returnValue)
+{
+    Post(RecordUploads::userDataAll.path, UserDataAllParams(account, values),
+        [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+            std::optional<ServerAnswer::Json> userData;
+            if (answer) {
+                auto object = ServerAnswer::Object(answer->json(), "userData");
+                if (!object.is_null())
+                    userData = std::move(object);
+            }
+            if (returnValue)
+                returnValue(StatusOf(answer), std::move(userData));
+        });
+}
+
+// The profile's and the settings' calls ----------------------------------------------------
+
+bool NetworkHelper::AccountGuards(const Account& account, const StatusHandler& returnValue)
+{
+    if (Reachability::Reachable() && account.exists)
+        return true;
+    if (returnValue)
+        returnValue(RESULT_ERROR_NETWORK);
+    return false;
+}
+
+void NetworkHelper::PostForStatus(std::string_view path, const Params& params, StatusHandler returnValue)
+{
+    Post(path, params, [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+        if (returnValue)
+            returnValue(StatusOf(answer));
+    });
+}
+
+void NetworkHelper::GetMyInfo(const Account& account, double bestScore, const std::string& countryCode,
+    std::function<void(std::optional<ServerAnswer::Json>)> returnValue)
+{
+    if (!Reachability::Reachable() || !account.exists) {
+        if (returnValue)
+            returnValue(std::nullopt);
+        return;
+    }
+    Params params;
+    params["userId"] = account.userId;
+    params["score"] = NumberText::FormatDouble(bestScore);
+    params["countryCode"] = countryCode;
+    Post("/User/getMyInfo/", params, [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+        std::optional<ServerAnswer::Json> info;
+        if (answer && answer->IsOk()) {
+            auto object = ServerAnswer::Object(answer->json(), "getMyInfo");
+            if (!object.is_null())
+                info = std::move(object);
+        }
+        if (returnValue)
+            returnValue(std::move(info));
+    });
+}
+
+void NetworkHelper::SetNickName(const Account& account, const std::string& nickName, StatusHandler returnValue)
+{
+    if (!AccountGuards(account, returnValue))
+        return;
+    Params params;
+    params["userId"] = account.userId;
+    params["userName"] = nickName;
+    PostForStatus("/User/setNickName/", params, std::move(returnValue));
+}
+
+void NetworkHelper::SetAvatarIndex(const Account& account, int index, StatusHandler returnValue)
+{
+    if (!AccountGuards(account, returnValue))
+        return;
+    Params params;
+    params["userId"] = account.userId;
+    params["userAvatarIndex"] = index;
+    PostForStatus("/User/setAvatarIndex/", params, std::move(returnValue));
+}
+
+void NetworkHelper::SetLogout(const Account& account, LoginType type, StatusHandler returnValue)
+{
+    if (!AccountGuards(account, returnValue))
+        return;
+    Params params;
+    params["userId"] = account.userId;
+    params["type"] = LoginTypeName(type);
+    PostForStatus("/User/setLogout/", params, std::move(returnValue));
+}
+
+void NetworkHelper::DeleteAccount(const Account& account, const std::string& deviceId, const std::string& countryCode, StatusHandler returnValue)
+{
+    if (!AccountGuards(account, returnValue))
+        return;
+    Params params;
+    params["userId"] = account.userId;
+    params["deviceId"] = deviceId;
+    params["countryCode"] = countryCode;
+    // The screens tell only "deleted" from "not deleted".
+    PostForStatus("/User/deleteUser/", params, [returnValue = std::move(returnValue)](int status) {
+        if (returnValue)
+            returnValue(status == RESULT_OK ? RESULT_OK : RESULT_ERROR_NETWORK);
+    });
 }
 
 // The season reports ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/LoginType.h"
 #include "data/SeasonUserData.h"
 #include "engine/Signal.h"
 #include "envelope/ResultCode.h"
@@ -145,6 +146,69 @@ public:
     // that are not objects are skipped, a value that is not an array gives none.
     static std::vector<SeasonUserData> SeasonResults(const ServerAnswer::Json& list);
 
+    // Sign-in ("/User/login/"). The handler gets the answer when the server signed the player in
+    // (status 10000 and a "userData" object), none otherwise, and at once when offline. The answer's
+    // "config" has been applied before the handler runs.
+    struct LoginValues {
+        std::string loginId;
+        std::string deviceId;
+        std::string bundleId;
+        std::string appVersion;
+        std::string fcmToken;
+        std::string countryCode;
+    };
+    struct LoginAnswer {
+        ServerAnswer::Json userData;
+        std::vector<SeasonUserData> seasonData;
+        std::optional<int> mailCount;
+    };
+    void LoginUser(LoginType type, const LoginValues& values, std::function<void(std::optional<LoginAnswer>)> handler);
+    // The upper-case name a request carries ("GUEST").
+    static std::string LoginTypeName(LoginType type);
+
+    // The full upload ("/User/setUserDataAll/"): the status and the answer's "userData" object when it
+    // has one; 10001 and none when no answer came.
+    struct UserDataAllValues {
+        int userAvatarIndex { 0 };
+        bool isReviewed { false };
+        bool isDoneTutorial { false };
+        int dragCount { 0 };
+        int totalDragCount { 0 };
+        bool isBgmOn { true };
+        bool isFxOn { true };
+        bool isVibrationOn { true };
+        std::int64_t dailyBonusTime { 0 };
+        int dailyBonusCount { 0 };
+        int coinCount { 0 };
+        int getCoin { 0 };
+        int useCoin { 0 };
+        int bestPowerRecord { 0 };
+        double bestScoreRecord { 0 };
+        int currentBestPower { 0 };
+        double currentScore { 0 };
+        int nextStartPower { 0 };
+        bool isNotificationOn { false };
+        nlohmann::json missionData;
+        nlohmann::json missionComplete;
+        nlohmann::json missionGoal;
+        nlohmann::json puzzleData;
+    };
+    using UserDataHandler = std::function<void(int status, std::optional<ServerAnswer::Json> userData)>;
+    void SetUserDataAll(const Account& account, const UserDataAllValues& values, UserDataHandler returnValue);
+    static Params UserDataAllParams(const Account& account, const UserDataAllValues& values);
+
+    // The profile's and the settings' calls. Offline or without an account they answer at once:
+    // none, or 10001.
+    using StatusHandler = std::function<void(int status)>;
+    // The answer's "getMyInfo" object on status 10000, else none.
+    void GetMyInfo(const Account& account, double bestScore, const std::string& countryCode,
+        std::function<void(std::optional<ServerAnswer::Json>)> returnValue);
+    void SetNickName(const Account& account, const std::string& nickName, StatusHandler returnValue);
+    void SetAvatarIndex(const Account& account, int index, StatusHandler returnValue);
+    void SetLogout(const Account& account, LoginType type, StatusHandler returnValue);
+    // 10000 when the server deleted the account, 10001 for every other outcome.
+    void DeleteAccount(const Account& account, const std::string& deviceId, const std::string& countryCode, StatusHandler returnValue);
+
     // The uploads' parameters: "userId", then the fields in the order the record's table gives them.
     static Params CoinParams(const Account& account, const CoinValues& coins);
     static Params EndBlockParams(const Account& account, const EndBlockValues& values);
@@ -182,6 +246,8 @@ private:
     static Params UploadParams(const Account& account, const RecordUpload& upload, const FieldValues& values);
     void Note(std::string_view call, std::string_view key, std::string_view data);
     void ApplyReportAnswer(const std::optional<ServerAnswer>& answer, const MailCountHandler& onMailCount);
+    bool AccountGuards(const Account& account, const StatusHandler& returnValue);
+    void PostForStatus(std::string_view path, const Params& params, StatusHandler returnValue);
     bool SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler);
 
     LmWWW& m_www;

@@ -232,9 +232,12 @@ test("the page signs in to a game server that lets its origin in", async (t) => 
         const body = JSON.parse(answer);
         assert.equal(body.result.status, 10000);
         assert.match(body.userData.userId, /^\d+$/);
+        // The game's own guest sign-in at start.
+        await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._chainly_state())).signedIn === true, null, { timeout: 15000 });
       } else {
         assert.equal(answer, null, "the browser keeps the answer from a page the server did not let in");
         assert.equal((await state(page)).board.length, 40, "the game plays on offline");
+        assert.equal((await state(page)).signedIn, false, "without an answer the game has no account");
       }
       await context.close();
     } finally {

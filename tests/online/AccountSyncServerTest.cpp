@@ -1,0 +1,93 @@
+// The start-up sign-in against a real chainly-server process on 127.0.0.1.
+
+#include "ads/ConfigManager.h"
+#include "online/AccountSync.h"
+#include "platform/CurlHttp.h"
+#include "platform/Random.h"
+#include "platform/Reachability.h"
+#include "support/TempDir.h"
+
+#include "net/LocalServers.h"
+#include "support/LocalPlayerRecord.h"
+
+#include <gtest/gtest.h>
+
+#if defined(CHAINLY_SERVER_BIN) && __has_include("server/ServerProcess.h")
+#include "server/ServerProcess.h"
+
+namespace chainly {
+namespace {
+
+    class AccountSyncServerTest : public ::testing::Test, protected test::LocalPlayerRecord {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(server.Start({ "--data-dir", dir.String(), "--access-log", "off" }));
+            network.ServerUrl = "http://127.0.0.1:" + std::to_string(server.Port());
+            LoadReturningPlayer();
+            clock.SetUnixSeconds(1767225600);
+        }
+        void TearDown() override { www.DropAll(); }
+
+        // Signs in as at start and waits for every answer, the upload's too.
+        bool SignIn()
+        {
+            bool returned = false;
+            account.SignIn([&] { returned = true; });
+            return test::WaitFor([&] { return returned && www.PendingCount() == 0; },
+                [this] {
+                    http.PumpWaiting(10);
+                    www.Update();
+                },
+                15000);
+        }
+
+        test::TempDir dir;
+        testing::ServerProcess server;
+        DesktopReachability reachability;
+        CurlHttp http;
+        SeededRandom random { 11 };
+        ScopedSeam<Reachability> reachabilitySeam { reachability };
+        ScopedSeam<Http> httpSeam { http };
+        ScopedSeam<Random> randomSeam { random };
+        ConfigManager config;
+        AccountSync account { data, login, network, sync, config };
+    };
+
+    TEST_F(AccountSyncServerTest, AFreshDeviceGetsAnAccountAndKeepsIt)
+    {
+        ASSERT_TRUE(SignIn());
+        ASSERT_TRUE(login.HasAccount());
+        const std::string userId = login.userId();
+        EXPECT_FALSE(data.SupportId().empty());
+        EXPECT_NE(data.UniqueId(), "0");
+        EXPECT_NE(data.UniqueId(), "1");
+
+        ASSERT_TRUE(SignIn());
+        EXPECT_EQ(login.userId(), userId);
+    }
+
+    TEST_F(AccountSyncServerTest, ProgressMadeOfflineReachesTheAccount)
+    {
+        account.WriteNoAccount();
+        data.SetCoinCount(345);
+        data.SetDragCount(12);
+        ASSERT_TRUE(SignIn());
+        ASSERT_TRUE(login.HasAccount());
+        const std::string uniqueId = data.UniqueId();
+        EXPECT_NE(uniqueId, "1");
+        EXPECT_EQ(data.CoinCount(), 345);
+
+        // What the server now holds comes back as it was played.
+        customPrefs.SetString("CoinCount", "0");
+        data.SetUniqueId("0");
+        ASSERT_TRUE(SignIn());
+        EXPECT_EQ(data.UniqueId(), uniqueId);
+        EXPECT_EQ(data.CoinCount(), 345);
+        EXPECT_EQ(data.DragCount(), 12);
+    }
+
+}
+}
+
+#endif
