@@ -47,6 +47,8 @@ ChainlyApp::ChainlyApp(Stage& stage, const AppOptions& options)
 
 ChainlyApp::~ChainlyApp()
 {
+    if (m_layers)
+        m_stage.onBackKey = nullptr;
     m_updateAnswer.Disconnect();
     m_recordRestored.Disconnect();
     m_services.SetVideos(nullptr);
@@ -115,6 +117,9 @@ void ChainlyApp::Start()
     if (m_options.grantCoins > 0)
         m_wallet->Credit(m_options.grantCoins, CoinReason::Script);
     m_layers = std::make_unique<UiLayers>(m_stage);
+    // The layers' back-key stack installs itself on the stage; the app takes the key first, so a
+    // video on screen gets it before any popup, and hands it on.
+    m_stage.onBackKey = [this] { OnBackKey(); };
     m_layers->Popups().SetSounds(m_uiSounds.get());
     m_popups = std::make_unique<PopupController>(*m_layers, m_services.localization);
     m_popups->onQuit = [this] { m_wantsQuit = true; };

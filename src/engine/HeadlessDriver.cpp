@@ -49,6 +49,12 @@ void HeadlessDriver::Tap(Vec2 canvas)
     Release(canvas);
 }
 
+void HeadlessDriver::Wheel(Vec2 canvas, float notches)
+{
+    m_stage.QueueWheel(canvas, { 0.0f, notches });
+    m_stage.ProcessInput();
+}
+
 void HeadlessDriver::Drag(Vec2 from, Vec2 to, int steps)
 {
     Press(from);

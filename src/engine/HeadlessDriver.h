@@ -32,6 +32,8 @@ public:
     void Move(Vec2 canvas);
     void Release(Vec2 canvas);
     void Tap(Vec2 canvas);
+    // Turns the mouse wheel over the point by `notches` (positive: away from the user).
+    void Wheel(Vec2 canvas, float notches);
     // Press at `from`, move to `to` in `steps` equal steps, release there.
     void Drag(Vec2 from, Vec2 to, int steps = 8);
     // Taps the centre of the named view; false when there is no such view shown.

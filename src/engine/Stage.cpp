@@ -62,6 +62,11 @@ void Stage::QueuePointerUp(Vec2 canvas)
     m_input.emplace_back(PointerInput { PointerInput::Kind::Up, canvas });
 }
 
+void Stage::QueueWheel(Vec2 canvas, Vec2 notches)
+{
+    m_input.emplace_back(WheelInput { canvas, notches });
+}
+
 void Stage::QueueKey(Key key)
 {
     m_input.emplace_back(key);
@@ -93,6 +98,8 @@ void Stage::ProcessInput()
             case PointerInput::Kind::Move: m_touches.Move(p->position); break;
             case PointerInput::Kind::Up: m_touches.Release(p->position); break;
             }
+        } else if (auto* w = std::get_if<WheelInput>(&item)) {
+            m_touches.Wheel(w->position, w->notches);
         } else if (auto* k = std::get_if<Key>(&item)) {
             HandleKey(*k);
         } else if (auto* t = std::get_if<TextInput>(&item)) {

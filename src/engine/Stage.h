@@ -56,6 +56,7 @@ public:
     void QueuePointerDown(Vec2 canvas);
     void QueuePointerMove(Vec2 canvas);
     void QueuePointerUp(Vec2 canvas);
+    void QueueWheel(Vec2 canvas, Vec2 notches);
     void QueueKey(Key key);
     void QueueText(std::string utf8);
     // The app gained (true) or lost (false) the focus: a phone app going to the background and back.
@@ -87,13 +88,17 @@ private:
         enum class Kind { Down, Move, Up } kind;
         Vec2 position;
     };
+    struct WheelInput {
+        Vec2 position;
+        Vec2 notches;
+    };
     struct TextInput {
         std::string text;
     };
     struct FocusInput {
         bool focused;
     };
-    using Input = std::variant<PointerInput, Key, TextInput, FocusInput>;
+    using Input = std::variant<PointerInput, WheelInput, Key, TextInput, FocusInput>;
     struct Hook {
         FramePhase phase;
         std::uint64_t order;

@@ -177,6 +177,16 @@ void TouchRouter::Release(Vec2 canvas)
     m_hover = {};
 }
 
+void TouchRouter::Wheel(Vec2 canvas, Vec2 notches)
+{
+    for (View* v = HitTest(canvas); v; v = v->Parent()) {
+        if (v->HandlesWheel()) {
+            v->ScrollWheelEvent(WheelEvent { canvas, notches });
+            return;
+        }
+    }
+}
+
 void TouchRouter::Cancel()
 {
     if (!m_pressed)

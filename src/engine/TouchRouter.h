@@ -26,6 +26,8 @@ public:
     void Press(Vec2 canvas);
     void Move(Vec2 canvas);
     void Release(Vec2 canvas);
+    // A wheel turn over the point; it needs no press.
+    void Wheel(Vec2 canvas, Vec2 notches);
     // Ends the press without a click (focus lost, window left).
     void Cancel();
 

@@ -6,6 +6,7 @@
 #include "engine/TouchEvent.h"
 #include "engine/Vec2.h"
 #include "engine/ViewRef.h"
+#include "engine/WheelEvent.h"
 
 #include <functional>
 #include <memory>
@@ -153,6 +154,9 @@ public:
     virtual void DragEvent(const TouchEvent& e);
     virtual void EndDragEvent(const TouchEvent& e);
     virtual void ClickEvent(const TouchEvent& e);
+    // The wheel goes to the nearest view from the one under the pointer upward that handles it.
+    virtual bool HandlesWheel() const { return false; }
+    virtual void ScrollWheelEvent(const WheelEvent&) { }
 
     // Draws this view's own content in its local space; `alpha` is the inherited group alpha.
     virtual void Paint(Painter& painter, float alpha) const;

@@ -252,7 +252,6 @@ TEST_F(ChainlyAppWithRecord, TheAppsVideosAreTheSponsoredOnesAndTheyTakeTheBackK
     {
         ChainlyApp app(stage, services, {});
         app.Start();
-        stage.onBackKey = [&app] { app.OnBackKey(); }; // as the front end forwards it
         ASSERT_EQ(&services.Videos(), static_cast<RewardedVideos*>(app.Ads()));
         EXPECT_TRUE(prefs.HasKey("FirstInstall"));
         driver.Seconds(1.0);
@@ -269,7 +268,6 @@ TEST_F(ChainlyAppWithRecord, TheAppsVideosAreTheSponsoredOnesAndTheyTakeTheBackK
         EXPECT_FALSE(driver.IsShown("PopupMessage"));
         EXPECT_EQ(answers, std::vector<bool> { false });
         EXPECT_EQ(missionNotices, 0);
-        stage.onBackKey = nullptr;
     }
     EXPECT_FALSE(services.Videos().IsRewardVideoLoaded()) << "the app's videos went with it";
 }

@@ -81,7 +81,6 @@ bool GameHost::Open()
 
     LoadLanguages();
     m_app = std::make_unique<ChainlyApp>(m_stage, m_services, m_options.app);
-    m_stage.onBackKey = [this] { m_app->OnBackKey(); };
     m_app->Start();
     if (m_options.app.autoplayMoves > 0) {
         m_frontend.fastForward = [this] { return m_app->IsAutoplaying(); };

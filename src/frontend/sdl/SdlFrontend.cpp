@@ -212,6 +212,16 @@ void SdlFrontend::HandleEvent(const SDL_Event& e, Stage& stage, bool acceptInput
         }
         break;
     }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID)
+            break;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        stage.QueueWheel(WindowToCanvas(static_cast<float>(mx), static_cast<float>(my)),
+            { flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y) });
+        break;
+    }
     case SDL_KEYUP:
         // The back key counts when it is released, as a phone's back button does.
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
