@@ -66,6 +66,7 @@ private:
     void StartPlayerRecord();
     void StartSound();
     void ShowGame();
+    void AttachRewardPopups();
 
     std::unique_ptr<Services> m_ownServices;
     Stage& m_stage;
