@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the main screens, for a look before a release: the main panel (English and Korean), the
-# game panel mid-game, the three items in use (also in Korean), the exit question and the sponsored video. Headless (SDL's dummy video driver),
+# Pictures of the main screens, for a look before a release: the daily bonus, the reward popup and the main
+# panel (English and Korean), the game panel mid-game, the three items in use (also in Korean), the exit question and the sponsored video. Headless (SDL's dummy video driver),
 # deterministic (--seed, --now), each run on a fresh data folder.
 #   scripts/take-shots.sh [OUT_DIR]     (default build/shots; builds the Release game first)
 set -euo pipefail
@@ -26,10 +26,11 @@ script() { # a script from scripts/shots with OUT/ pointing at the output folder
     echo "$work/${2:-}$1"
 }
 
-run main-en en_US.UTF-8 --screenshot "$out/main-panel.png"
-run main-ko ko_KR.UTF-8 --screenshot "$out/main-panel-ko.png"
-run game en_US.UTF-8 --autoplay 40 --screenshot "$out/game-panel.png"
-run game-ko ko_KR.UTF-8 --autoplay 40 --screenshot "$out/game-panel-ko.png"
+# A first start: the daily bonus, the reward popup, the countdown, then the main panel.
+run main-en en_US.UTF-8 --script "$(script daily-bonus.txt)"
+run main-ko ko_KR.UTF-8 --script "$(script daily-bonus.txt ko-)"
+run game en_US.UTF-8 --autoplay 40 --script "$(script game.txt)"
+run game-ko ko_KR.UTF-8 --autoplay 40 --script "$(script game.txt ko-)"
 # A purse for the paid screens.
 run items en_US.UTF-8 --coins 1000 --script "$(script items.txt)"
 run items-ko ko_KR.UTF-8 --coins 1000 --script "$(script items.txt ko-)"

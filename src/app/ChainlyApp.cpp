@@ -21,6 +21,8 @@
 #include "puzzle/BlockPalette.h"
 #include "app/FxPuzzleFeedback.h"
 #include "puzzle/MemoryPuzzleRecord.h"
+#include "rewards/PopupDailyBonus.h"
+#include "rewards/PopupGetReward.h"
 #include "rewards/MissionCounter.h"
 #include "rewards/Wallet.h"
 #include "ui/LmAnimation.h"
@@ -125,6 +127,7 @@ void ChainlyApp::Start()
     m_popups->onQuit = [this] { m_wantsQuit = true; };
     m_popups->Attach(m_popups->popupReplay, PopupReplay::NAME,
         [this] { return std::make_unique<PopupReplay>(*m_record, *m_wallet, m_services.localization, *m_popups); });
+    AttachRewardPopups();
     ShowGame();
     if (m_usesPlayerRecord)
         StartSignIn();
@@ -144,11 +147,24 @@ void ChainlyApp::StartSignIn()
     account.SignIn(nullptr);
 }
 
+void ChainlyApp::AttachRewardPopups()
+{
+    m_popups->Attach(m_popups->popupGetReward, PopupGetReward::NAME,
+        [this] { return std::make_unique<PopupGetReward>(*m_wallet, m_services.localization); });
+    // The daily bonus lives in the stored record; a run kept in memory has none.
+    if (m_usesPlayerRecord)
+        m_popups->Attach(m_popups->popupDailyBonus, PopupDailyBonus::NAME, [this] {
+            return std::make_unique<PopupDailyBonus>(m_services.data, m_services.localization, *m_popups, m_services.Videos());
+        });
+}
+
 void ChainlyApp::ShowGame()
 {
     GameScene::Context context { *m_record, *m_reports, m_services.boardRandom, *m_wallet, *m_missions, m_services.localization,
         m_layers->Popups(), *m_popups, m_feedback.get() };
     context.config = &m_services.config;
+    context.videos = &m_services.Videos();
+    context.animation = m_animation.get();
     if (m_usesPlayerRecord) {
         context.data = &m_services.data;
         context.login = &m_services.login;

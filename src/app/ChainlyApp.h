@@ -79,6 +79,7 @@ private:
     void StartAds();
     void ShowGame();
     void StartSignIn();
+    void AttachRewardPopups();
 
     std::unique_ptr<Services> m_ownServices;
     Stage& m_stage;

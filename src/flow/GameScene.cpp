@@ -1,6 +1,7 @@
 #include "flow/GameScene.h"
 
 #include "ads/ConfigManager.h"
+#include "ads/RewardedVideos.h"
 #include "data/GameData.h"
 #include "data/LoginData.h"
 #include "data/PuzzleRecord.h"
@@ -17,10 +18,15 @@
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
 #include "puzzle/Static.h"
+#include "rewards/DailyBonusBook.h"
+#include "rewards/Wallet.h"
+#include "ui/LmAnimation.h"
 #include "ui/PopupController.h"
 #include "ui/PopupLayer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace chainly {
 
@@ -28,6 +34,7 @@ namespace {
 
     // A player past 4096 may buy a higher start.
     constexpr int START_CHOICE_FROM { 12 };
+    constexpr float COUNT_UP_SECONDS { 0.6f };
 
     int ParseUserId(const std::string& text)
     {
@@ -72,6 +79,10 @@ void GameScene::Enter()
     scope.Connect(m_puzzle->coinsRewarded, [this](int n) { ShowCoinToast(n); });
     scope.Connect(m_puzzle->outOfMove, [this] { ShowGameOver(); });
     scope.Connect(m_puzzle->seasonReported, [this](int) { ShowSeason(); });
+    scope.Connect(m_context.wallet.coinsChanged, [this](int, int change, CoinReason reason) {
+        if (reason == CoinReason::Reward)
+            m_rewardPending += change;
+    });
     scope.Connect(stage.applicationFocusChanged, [this](bool focus) { m_focus.OnApplicationFocus(focus, Static::NowTime()); });
     if (m_context.data)
         scope.Connect(m_context.data->showMailNotice, [this] { ShowMailNotice(); });
@@ -88,6 +99,8 @@ void GameScene::Enter()
             puzzle->OnCancelUsingItemSwitch();
     });
     m_layout.buttonHome->SetOnClick([this] { GoHome(); });
+    if (m_layout.buttonVideoReward)
+        m_layout.buttonVideoReward->SetOnClick([this] { OnGetFreeCoin(); });
     m_gamePanelBack.SetObject(*m_layout.gamePanel);
     m_gamePanelBack.SetBackButton(m_layout.buttonHome);
     m_gamePanelBack.Register(m_context.popupLayer.BackKeys());
@@ -98,10 +111,11 @@ void GameScene::Enter()
     }
     BindMainKeys();
     m_bot = std::make_unique<PuzzleBot>(stage, *m_puzzle);
+    m_bot->isPaused = [&layer = m_context.popupLayer] { return layer.ShownCount() > 0; };
 
-    // Start-up, in the game's order (sign-in, the terms, the daily bonus and the mission notice have no
-    // screens yet; the front end tracks one finger only).
+    // Start-up, in the game's order (sign-in, the terms and the mission notice have no screens yet; the front end tracks one finger only).
     ShowMailNotice();
+    CheckDailyBonus();
     ShowMainPanel(true);
     m_main->Season().HideRows();
     m_puzzle->SetInitData();
@@ -119,7 +133,12 @@ void GameScene::BindMainKeys()
     // The popups may outlive the scene: their actions go through its scope.
     auto coins = scope.Wrap([this] { SetCoinCount(); });
     m_main->buttonPlay->SetOnClick([this] { OnClickPlay(); });
-    m_main->buttonDailyBonus->SetOnClick([&popups, coins] { popups.ShowPopupDailyBonus(coins, nullptr); });
+    m_main->buttonDailyBonus->SetOnClick([this] { OnShowPopupDailyBonus(); });
+    m_main->buttonFreeCoin->SetOnClick([this] { OnGetFreeCoin(); });
+    // Main-panel coins fly from the middle of the screen to its counter.
+    m_mainCoins = m_main->objcMainPanel->Add<CoinAnimator>(scope.GetStage().Tweens(), "AnimatorMainGetCoin");
+    m_mainCoins->SetPosition({ 0.0f, 120.0f });
+    m_mainCoins->SetTarget(m_main->textMainCoinCount->Parent()->Position() + Vec2 { -85.0f, 0.0f });
     m_main->buttonDailyMission->SetOnClick([&popups, coins] { popups.ShowPopupDailyMission(coins, nullptr); });
     m_main->buttonMailBox->SetOnClick([&popups, coins] { popups.ShowPopupMailBox(coins, nullptr); });
     m_main->buttonSetting->SetOnClick([&popups, coins] { popups.ShowPopupSetting(coins, nullptr); });
@@ -242,7 +261,7 @@ void GameScene::GoHome()
 
 void GameScene::SetCoinCount()
 {
-    m_puzzle->SetCoinCount();
+    CountUpCoins();
 }
 
 void GameScene::ShowMailNotice()
@@ -259,15 +278,100 @@ void GameScene::ShowSeason()
 
 void GameScene::ShowCoinToast(int n)
 {
-    CoinAnimator* coins = m_puzzle->Views().animatorGetCoin;
-    if (!IsGamePanelShown() || !coins) {
+    const bool toast = IsGamePanelShown();
+    ShowCoinsArrive([this, n, toast] {
+        if (toast)
+            m_puzzle->Hud().ShowCoinGain(n);
+    });
+}
+
+void GameScene::ShowCoinsArrive(std::function<void()> landed)
+{
+    CoinAnimator* coins = IsGamePanelShown() ? m_puzzle->Views().animatorGetCoin : m_mainCoins;
+    // Over the main panel only coins the counter has yet to show fly; the game panel's toast always does.
+    if (!coins || (!IsGamePanelShown() && m_rewardPending <= 0)) {
         SetCoinCount();
+        if (landed)
+            landed();
         return;
     }
-    coins->Play("Show2", GetScope().Wrap([this, n] {
+    coins->Play("Show2", GetScope().Wrap([this, landed = std::move(landed)] {
         SetCoinCount();
-        m_puzzle->Hud().ShowCoinGain(n);
+        if (landed)
+            landed();
     }));
+}
+
+void GameScene::CountUpCoins()
+{
+    const int pending = std::exchange(m_rewardPending, 0);
+    const int coins = m_context.wallet.Coins();
+    if (!m_context.animation || pending <= 0) {
+        m_puzzle->SetCoinCount();
+        return;
+    }
+    const int from = std::max(coins - pending, 0);
+    for (TextView* label : { m_puzzle->Views().textCoinCount, m_main->textMainCoinCount })
+        if (label)
+            m_context.animation->AnimateNumber(*label, from, coins, COUNT_UP_SECONDS, "N0");
+}
+
+void GameScene::OnShowPopupDailyBonus()
+{
+    m_context.popups.ShowPopupDailyBonus(GetScope().Wrap([this] { OnDailyBonusTaken(); }), nullptr);
+}
+
+void GameScene::OnDailyBonusTaken()
+{
+    m_main->imageNoticeDailyBonus->SetVisible(false);
+    ResetDailyMission();
+    if (m_context.data)
+        CoTimer(m_context.data->DailyBonusTime() - Static::NowTime());
+    ShowCoinsArrive(nullptr);
+}
+
+void GameScene::ResetDailyMission()
+{
+    missionDayStarted.Emit();
+}
+
+void GameScene::CheckDailyBonus()
+{
+    if (!m_context.data) {
+        m_main->imageNoticeDailyBonus->SetVisible(false);
+        return;
+    }
+    DailyBonusBook book(*m_context.data);
+    const DailyBonusRule::Check check = book.Check(Static::NowTime());
+    m_main->imageNoticeDailyBonus->SetVisible(check.CanTake());
+    if (check.CanTake())
+        OnShowPopupDailyBonus();
+    else
+        CoTimer(check.remainSeconds);
+}
+
+void GameScene::CoTimer(std::int64_t remainTime)
+{
+    // The end checks the record again: the clock may have gone back meanwhile.
+    coTimer.Start(GetScope(), remainTime, nullptr, [this] { CheckDailyBonus(); });
+}
+
+void GameScene::OnGetFreeCoin()
+{
+    if (!m_context.videos || !IsMounted())
+        return;
+    PopupController& popups = m_context.popups;
+    popups.ShowIndicator(true);
+    auto rewarded = GetScope().Wrap([this] {
+        const int n = m_puzzle->videoRewardCoinCount;
+        m_context.popups.ShowPopupGetReward(n, GetScope().Wrap([this, n] { ShowCoinToast(n); }));
+    });
+    // The indicator goes in every case, even when the scene has gone meanwhile.
+    m_context.videos->ShowRewardVideo([&popups, rewarded](bool watched) mutable {
+        popups.ShowIndicator(false);
+        if (watched)
+            rewarded();
+    });
 }
 
 void GameScene::NewGame()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/Signal.h"
 #include "flow/FocusWatcher.h"
 #include "puzzle/BoardLayout.h"
+#include "rewards/SecondCountdown.h"
 #include "ui/BackManager.h"
 #include "ui/Scene.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace chainly {
@@ -19,6 +22,9 @@ class PanelSwitch;
 class PopupController;
 class PopupLayer;
 class BoardPopups;
+class CoinAnimator;
+class LmAnimation;
+class RewardedVideos;
 class ConfigManager;
 class PuzzleBot;
 class PuzzleFeedback;
@@ -52,6 +58,10 @@ public:
         UserDataSync* sync { nullptr };
         // The server's remote values; none: their defaults.
         const ConfigManager* config { nullptr };
+        // The videos the free-coin keys ask; none: the keys do nothing.
+        RewardedVideos* videos { nullptr };
+        // Counts the coin counters up after a reward; none: they change at once.
+        LmAnimation* animation { nullptr };
     };
 
     static constexpr const char* NAME = "Game";
@@ -76,6 +86,16 @@ public:
     void ShowCoinToast(int n);
     // A new game from a chosen start (power, next-start power).
     void StartFromChoice(int startPower, int getNextStartPower);
+    // The daily bonus popup (the main panel's key, and by itself when a bonus waits).
+    void OnShowPopupDailyBonus();
+    // A new day of missions begins (a daily bonus was taken); the missions hear missionDayStarted.
+    void ResetDailyMission();
+    // The free-coin keys of both panels: coins for a watched video, through the reward popup.
+    void OnGetFreeCoin();
+    bool IsDailyBonusCounting() const { return coTimer.IsRunning(); }
+    std::int64_t DailyBonusRemain() const { return coTimer.Remain(); }
+
+    Signal<> missionDayStarted;
 
     // Starts a fresh game (the new-game keys); ignored while the board is changing.
     void NewGame();
@@ -100,6 +120,13 @@ private:
     void ShowPopupReplay();
     void ShowGameOver();
     void BindMainKeys();
+    // The daily bonus at start-up and when the countdown ends: open it, or count down to it.
+    void CheckDailyBonus();
+    void CoTimer(std::int64_t remainTime);
+    void OnDailyBonusTaken();
+    // Coins fly to the shown panel's counter, which then counts up to the purse.
+    void ShowCoinsArrive(std::function<void()> landed);
+    void CountUpCoins();
 
     Context m_context;
     std::unique_ptr<BoardPopups> m_boardPopups;
@@ -114,6 +141,11 @@ private:
     BackManager m_itemModeBack { true };
     FocusWatcher m_focus;
     int m_autoplayPending { 0 };
+    // The daily bonus countdown, whichever panel shows.
+    SecondCountdown coTimer;
+    CoinAnimator* m_mainCoins { nullptr };
+    // Reward-popup coins the counters do not show yet.
+    int m_rewardPending { 0 };
 };
 
 }

@@ -70,16 +70,15 @@ namespace {
         return tile;
     }
 
-    // An item key with its price tag; the video key is drawn alike but only shows its reward for now.
-    ImageView* BuildItem(View& parent, const std::string& name, float x, IconView::Kind kind, const std::string& priceName,
+    // An item key with its price tag; the video key is drawn alike and shows its reward.
+    Button* BuildItem(View& parent, const std::string& name, float x, IconView::Kind kind, const std::string& priceName,
         TextView** price, bool isVideo)
     {
-        ImageView* button = isVideo ? parent.Add<ImageView>(name) : parent.Add<Button>(name);
+        auto* button = parent.Add<Button>(name);
         button->SetPosition({ x, ITEMS_Y + 22.0f });
         button->SetSize({ 124.0f, 108.0f });
         button->SetCornerRadius(28.0f);
         button->SetColor(PANEL_LIGHT);
-        button->SetTouchable(!isVideo);
         // A lighter top edge, the same lift the tiles have.
         ViewKit::Card(*button, name + "Shine", { 0.0f, 30.0f }, { 100.0f, 30.0f }, 14.0f, Color { 1.0f, 1.0f, 1.0f, 0.05f });
         auto* icon = button->Add<IconView>(kind, name + "Icon");
@@ -239,12 +238,12 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
 
     // Items and the video reward, with their prices.
     auto item = [&](const char* name, float x, IconView::Kind kind, const char* priceName, TextView** price) {
-        return static_cast<Button*>(BuildItem(*panel, name, x, kind, priceName, price, false));
+        return BuildItem(*panel, name, x, kind, priceName, price, false);
     };
     built.buttonItemHammer = item("ButtonItemHammer", -225.0f, IconView::Kind::Hammer, "TextItem1Count", &v.textItem1Count);
     built.buttonItemSwitch = item("ButtonItemSwitch", -75.0f, IconView::Kind::Switch, "TextItem2Count", &v.textItem2Count);
     built.buttonItemUndo = item("ButtonItemUndo", 75.0f, IconView::Kind::Undo, "TextItem3Count", &v.textItem3Count);
-    BuildItem(*panel, "ButtonVideoReward", 225.0f, IconView::Kind::Video, "TextVideoReward", &v.textVideoReward, true);
+    built.buttonVideoReward = BuildItem(*panel, "ButtonVideoReward", 225.0f, IconView::Kind::Video, "TextVideoReward", &v.textVideoReward, true);
 
     // Coin gains fly to the counter and show their "+N" beside it.
     auto* coins = panel->Add<CoinAnimator>(tweens, "AnimatorGetCoin");

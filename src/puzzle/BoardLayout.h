@@ -42,6 +42,8 @@ public:
         Button* buttonItemHammer { nullptr };
         Button* buttonItemSwitch { nullptr };
         Button* buttonItemUndo { nullptr };
+        // The free-coin key: coins for a video.
+        Button* buttonVideoReward { nullptr };
         Button* buttonCancelUsingItem { nullptr };
         Button* buttonTouchUnDo { nullptr };
         // The bindings that keep every worded label in the current language; they live as long as the labels.

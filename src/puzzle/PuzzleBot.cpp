@@ -77,7 +77,7 @@ bool PuzzleBot::PlayOneMove()
 
 void PuzzleBot::Step()
 {
-    if (!m_active || !IsBoardAtRest())
+    if (!m_active || !IsBoardAtRest() || (isPaused && isPaused()))
         return;
     if (m_played >= m_target) {
         Finish();

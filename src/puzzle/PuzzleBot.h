@@ -40,6 +40,8 @@ public:
     std::function<void(const std::vector<int>& chain)> onMove;
     // Runs once when the bot stops by itself (moves done or no move left).
     std::function<void()> onFinished;
+    // While true the bot waits, as a player would while a popup covers the board.
+    std::function<bool()> isPaused;
 
 private:
     void Step();

@@ -57,7 +57,11 @@ PuzzleManager::PuzzleManager(Scope& scope, PuzzleRecord& record, MoveReports& re
     , m_hud(m_stage.Tweens())
     , m_itemOverlay(m_stage.Tweens())
 {
-    m_scope.Connect(m_wallet.coinsChanged, [this](int coins, int, CoinReason) { m_hud.ShowCoins(coins); });
+    // A reward popup's coins reach the counters when it closes (its opener refreshes them).
+    m_scope.Connect(m_wallet.coinsChanged, [this](int coins, int, CoinReason reason) {
+        if (reason != CoinReason::Reward)
+            m_hud.ShowCoins(coins);
+    });
 }
 
 PuzzleManager::~PuzzleManager() = default;

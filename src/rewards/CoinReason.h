@@ -13,6 +13,7 @@ enum class CoinReason {
     CoinBreak,
     StartNumber, // a new game from a bought start number
     Script,      // what a scripted run starts with
+    Reward,      // shown and credited by the reward popup; its opener refreshes the counters when it closes
 };
 
 }

@@ -38,6 +38,17 @@ namespace {
             for (int frame = 0; frame < 20000 && app.IsAutoplaying(); ++frame)
                 driver.Frames(1);
         }
+        // A first start offers the day's bonus before anything else: take it.
+        static void TakeDailyBonus(HeadlessDriver& driver)
+        {
+            driver.Seconds(0.5);
+            ASSERT_TRUE(driver.TapView("ButtonGetReward"));
+            driver.Seconds(0.5);
+            ASSERT_TRUE(driver.TapView("Popups/PopupGetReward/Panel/ButtonOk"));
+            driver.Seconds(0.5);
+            driver.Back();
+            driver.Seconds(0.5);
+        }
 
         ManualClock clock { 1420070400 + 5000 };
         SeededRandom random { 1 };
@@ -130,6 +141,7 @@ TEST_F(ChainlyAppWithRecord, QuittingAndStartingAgainRestoresTheGame)
         ChainlyApp app(stage, {});
         app.Start();
         ASSERT_TRUE(app.UsesPlayerRecord());
+        TakeDailyBonus(driver);
         app.StartAutoplay(4);
         PlayOut(driver, app);
         driver.Seconds(1.0);
@@ -202,6 +214,7 @@ TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesShowsGameOverAndANewGameK
     HeadlessDriver driver(stage);
     ChainlyApp app(stage, services, {});
     app.Start();
+    TakeDailyBonus(driver);
     ASSERT_TRUE(driver.TapView("ButtonPlay"));
     driver.Seconds(1.1);
     EXPECT_TRUE(driver.IsShown("ObjcGameOver"));

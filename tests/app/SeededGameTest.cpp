@@ -59,6 +59,14 @@ TEST_P(SeededGameTest, RepeatsTheSameBoardAndScore)
     ChainlyApp app(stage, options);
     app.Start();
     ASSERT_TRUE(app.UsesPlayerRecord());
+    // A first start offers the day's bonus; the bot plays once it is taken.
+    driver.Seconds(0.5);
+    ASSERT_TRUE(driver.TapView("ButtonGetReward"));
+    driver.Seconds(0.5);
+    ASSERT_TRUE(driver.TapView("Popups/PopupGetReward/Panel/ButtonOk"));
+    driver.Seconds(0.5);
+    driver.Back();
+    driver.Seconds(0.5);
     app.StartAutoplay(game.moves);
     for (int frame = 0; frame < 200000 && app.IsAutoplaying(); ++frame)
         driver.Frames(1);

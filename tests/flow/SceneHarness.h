@@ -23,7 +23,7 @@ struct SceneHarness {
     void StartScene(const ConfigManager* config = nullptr)
     {
         auto scene = std::make_unique<GameScene>(GameScene::Context { record.data, record.sync, boardRandom, wallet, missions,
-            localization, layers.Popups(), popups, nullptr, &record.data, &record.login, &record.sync, config });
+            localization, layers.Popups(), popups, nullptr, &record.data, &record.login, &record.sync, config, videos, animation });
         game = scene.get();
         layers.Scenes().Show(std::move(scene), 0.0f);
         driver.Frames(1);
@@ -38,6 +38,9 @@ struct SceneHarness {
     HeadlessDriver driver { stage };
     UiLayers layers { stage };
     PopupController popups { layers, localization };
+    // The free-coin keys' videos and the counters' count-up; none unless a test sets them.
+    RewardedVideos* videos { nullptr };
+    LmAnimation* animation { nullptr };
     GameScene* game { nullptr };
 };
 

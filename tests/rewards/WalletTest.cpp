@@ -1,3 +1,4 @@
+#include "data/PlayerRecordSandbox.h"
 #include "puzzle/MemoryPuzzleRecord.h"
 #include "rewards/Wallet.h"
 
@@ -91,6 +92,33 @@ TEST_F(WalletTest, NothingToCreditChangesNothing)
     wallet.Credit(-3, CoinReason::Video);
     EXPECT_EQ(record.CoinCount(), 100);
     EXPECT_TRUE(heard.empty());
+}
+
+}
+
+namespace chainly {
+
+TEST(WalletOverTheStores, EveryChangeIsOnDiskAndARefusedSpendChangesNothing)
+{
+    test::PlayerRecordSandbox sandbox;
+    GameData& data = sandbox.data();
+    Wallet wallet { data };
+    wallet.Credit(120, CoinReason::Reward);
+    ASSERT_TRUE(wallet.Spend(21, CoinReason::Item));
+    // 99 left: 100 is refused, all three counters stay.
+    EXPECT_FALSE(wallet.Spend(100, CoinReason::StartNumber));
+
+    sandbox.Reload();
+    EXPECT_EQ(data.CoinCount(), 99);
+    EXPECT_EQ(data.GetCoin(), 120);
+    EXPECT_EQ(data.UseCoin(), 21);
+
+    wallet.Credit(5, CoinReason::Combo);
+    ASSERT_TRUE(wallet.Spend(100, CoinReason::Item));
+    sandbox.Reload();
+    EXPECT_EQ(data.CoinCount(), 4);
+    EXPECT_EQ(data.GetCoin(), 125);
+    EXPECT_EQ(data.UseCoin(), 121);
 }
 
 }

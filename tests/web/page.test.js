@@ -15,6 +15,8 @@ const pageDir = resolve(process.env.CHAINLY_WEB_DIR || "../../build/web/src/fron
 const shotDir = resolve(process.env.CHAINLY_WEB_SHOTS || join(pageDir, "shots"));
 const CANVAS = { width: 720, height: 1280 };
 const PLAY_BUTTON = { x: 366, y: 1004 };
+// A first start offers the day's bonus: take it, close the reward, close the bonus.
+const DAILY_BONUS_TAPS = [{ x: 218, y: 978 }, { x: 360, y: 828 }, { x: 622, y: 268 }];
 
 function findChromium() {
   if (process.env.CHAINLY_CHROMIUM) return process.env.CHAINLY_CHROMIUM;
@@ -114,6 +116,10 @@ test("a chain played in the browser survives a reload", async () => {
 
   const home = await settled(page);
   assert.equal(home.panel, "main");
+  for (const point of DAILY_BONUS_TAPS) {
+    await tap(page, point);
+    await page.waitForTimeout(900);
+  }
   await page.screenshot({ path: join(shotDir, "web-main.png") });
 
   await tap(page, PLAY_BUTTON);
@@ -170,6 +176,11 @@ test("the game plays by touch, and its sound runs after the first touch", async 
   };
 
   await settled(page);
+  for (const point of DAILY_BONUS_TAPS) {
+    await finger("touchStart", point);
+    await finger("touchEnd");
+    await page.waitForTimeout(900);
+  }
   await finger("touchStart", PLAY_BUTTON);
   await finger("touchEnd");
   await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._chainly_state())).panel === "game", null, { timeout: 10000 });

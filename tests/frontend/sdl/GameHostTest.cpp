@@ -5,6 +5,8 @@
 #include "app/ChainlyApp.h"
 #include "engine/Button.h"
 #include "engine/Stage.h"
+#include "ui/PopupLayer.h"
+#include "ui/UiLayers.h"
 #include "puzzle/PuzzleManager.h"
 #include "support/TempDir.h"
 
@@ -65,6 +67,22 @@ TEST_F(GameHostTest, TheBackKeyAsksFirstAndYesEndsTheRunOnTheNextTick)
     GameHost host(Options({ "--screenshot", (dir.Path() / "unused.png").string() }), nullptr);
     ASSERT_TRUE(host.Open());
     ASSERT_TRUE(host.Tick());
+    // A fresh data folder: the day's bonus comes first, and the back key cannot leave it.
+    auto click = [&](const char* path) {
+        auto* button = dynamic_cast<Button*>(host.GetStage().Root().Find(path));
+        ASSERT_NE(button, nullptr) << path;
+        button->onClick({});
+        // Until its popup has moved: the screen is not settled, so the screenshot waits.
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(host.Tick());
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(host.Tick());
+    click("Popups/PopupDailyBonus/Panel/Buttons/ButtonGetReward");
+    click("Popups/PopupGetReward/Panel/ButtonOk");
+    click("Popups/PopupDailyBonus/Panel/ButtonBack");
+    for (int i = 0; i < 60 && host.App()->Layers()->Popups().ShownCount() > 0; ++i)
+        ASSERT_TRUE(host.Tick());
     host.App()->OnBackKey();
     ASSERT_TRUE(host.Tick());
     auto* yes = dynamic_cast<Button*>(host.GetStage().Root().Find("Popups/PopupMessage/Panel/Buttons/ButtonYes"));
