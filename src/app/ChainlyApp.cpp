@@ -9,6 +9,9 @@
 #include "data/PlayerDataBoot.h"
 #include "engine/Stage.h"
 #include "flow/GameScene.h"
+#include "app/ScreenshotShare.h"
+#include "flow/PopupGameOver.h"
+#include "flow/PopupOutOfMove.h"
 #include "flow/PopupReplay.h"
 #include "online/UserDataSync.h"
 #include "platform/FileSystem.h"
@@ -95,6 +98,15 @@ void ChainlyApp::Start()
     m_popups->onQuit = [this] { m_wantsQuit = true; };
     m_popups->Attach(m_popups->popupReplay, PopupReplay::NAME,
         [this] { return std::make_unique<PopupReplay>(*m_record, *m_wallet, m_services.localization, *m_popups); });
+    m_popups->Attach(m_popups->popupOutOfMove, PopupOutOfMove::NAME, [this] {
+        return std::make_unique<PopupOutOfMove>(*m_record, *m_wallet, m_services.localization, *m_popups, m_services.Videos());
+    });
+    m_popups->Attach(m_popups->popupGameOver, PopupGameOver::NAME, [this] {
+        // Each popup shares through one of its own, so a share under way ends with the popup.
+        auto screenshot = std::make_shared<ScreenshotShare>(m_services.native, m_stage.Clock());
+        return std::make_unique<PopupGameOver>(*m_record, *m_wallet, m_services.localization, *m_popups,
+            [screenshot](std::function<void()> done) { screenshot->Share(std::move(done)); });
+    });
     ShowGame();
 }
 

@@ -19,6 +19,7 @@ class PanelSwitch;
 class PopupController;
 class PopupLayer;
 class BoardPopups;
+class EndOfGameFlow;
 class ConfigManager;
 class PuzzleBot;
 class PuzzleFeedback;
@@ -74,6 +75,8 @@ public:
     void ShowMailNotice();
     // n coins were just credited by a reward popup: on the game panel a coin flies and "+n" shows.
     void ShowCoinToast(int n);
+    // The return-home step under a switch: the main panel with its best number, the game panel hidden.
+    void ShowHome();
     // A new game from a chosen start (power, next-start power).
     void StartFromChoice(int startPower, int getNextStartPower);
 
@@ -85,6 +88,7 @@ public:
 
     bool IsGamePanelShown() const;
     PuzzleManager* Puzzle() const { return m_puzzle.get(); }
+    EndOfGameFlow* EndOfGame() const { return m_endOfGame.get(); }
     PuzzleBot* Bot() const { return m_bot.get(); }
     const BoardLayout::Built& Layout() const { return m_layout; }
     MainPanel* Main() const { return m_main.get(); }
@@ -95,7 +99,6 @@ private:
     void ShowMainBestNumber();
     void ShowSeason();
     void ShowPopupReplay();
-    void ShowGameOver();
     void BindMainKeys();
     void ReloadFromRecord();
 
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<BoardPopups> m_boardPopups;
     std::unique_ptr<PuzzleManager> m_puzzle;
     std::unique_ptr<PuzzleBot> m_bot;
+    std::unique_ptr<EndOfGameFlow> m_endOfGame;
     std::unique_ptr<MainPanel> m_main;
     std::unique_ptr<PanelSwitch> m_switch;
     BoardLayout::Built m_layout;
