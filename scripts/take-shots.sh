@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the main screens, for a look before a release: the main panel (English and Korean), the
-# game panel mid-game, the three items in use (also in Korean) and the exit question. Headless (SDL's dummy video driver),
+# game panel mid-game, the three items in use (also in Korean), the exit question, and the end of a game
+# (out of moves, game over, continued; also in Korean). Headless (SDL's dummy video driver),
 # deterministic (--seed, --now), each run on a fresh data folder.
 #   scripts/take-shots.sh [OUT_DIR]     (default build/shots; builds the Release game first)
 set -euo pipefail
@@ -34,4 +35,7 @@ run game-ko ko_KR.UTF-8 --autoplay 40 --screenshot "$out/game-panel-ko.png"
 run items en_US.UTF-8 --coins 1000 --script "$(script items.txt)"
 run items-ko ko_KR.UTF-8 --coins 1000 --script "$(script items.txt ko-)"
 run exit en_US.UTF-8 --script "$(script exit.txt)"
+# A hasty bot runs a seeded game out of moves: the offer, the game-over popup and the game continued.
+run endgame en_US.UTF-8 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt)"
+run endgame-ko ko_KR.UTF-8 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt ko-)"
 ls "$out"

@@ -104,19 +104,19 @@ void PopupGameOver::OnOpen()
     term(*lowRecord, "Ui_Score");
     objcLowRecord = lowRecord;
     textScore = ViewKit::Label(*card, "TextFinalScore", "0", 84.0f, { 0.0f, SCORE_Y }, { 420.0f, 100.0f });
-    imageArrow = ViewKit::Label(*card, "ImageArrow", "\u25BC", 44.0f, { 250.0f, SCORE_Y }, { 56.0f, 56.0f });
-    TextView* bestCaption = ViewKit::Label(*card, "TextBestScoreCaption", "", 28.0f, { -70.0f, SCORE_Y - 80.0f }, { 200.0f, 36.0f },
+    imageArrow = ViewKit::Label(*card, "ImageArrow", "\u25BC", 44.0f, { 215.0f, SCORE_Y }, { 56.0f, 56.0f });
+    TextView* bestCaption = ViewKit::Label(*card, "TextBestScoreCaption", "", 28.0f, { -110.0f, SCORE_Y - 80.0f }, { 220.0f, 36.0f },
         PopupStyle::TEXT_DIM, true, HAlign::Right);
     term(*bestCaption, "Ui_BestScore");
-    textBestScore = ViewKit::Label(*card, "TextFinalBestScore", "0", 34.0f, { 90.0f, SCORE_Y - 80.0f }, { 200.0f, 42.0f }, PopupStyle::GOLD,
+    textBestScore = ViewKit::Label(*card, "TextFinalBestScore", "0", 34.0f, { 112.0f, SCORE_Y - 80.0f }, { 200.0f, 42.0f }, PopupStyle::GOLD,
         true, HAlign::Left);
 
     // Continue: the same game, for coins.
     Button* keep = PopupStyle::PillButton(*card, "ButtonContinue", { 460.0f, 110.0f }, PopupStyle::YES);
     keep->SetPosition({ 0.0f, -250.0f });
-    TextView* keepLabel = ViewKit::Label(*keep, "TextContinue", "", 40.0f, { -70.0f, 0.0f }, { 240.0f, 56.0f });
+    TextView* keepLabel = ViewKit::Label(*keep, "TextContinue", "", 40.0f, { -90.0f, 0.0f }, { 220.0f, 56.0f });
     term(*keepLabel, "Ui_Continue");
-    ImageView* price = ViewKit::Card(*keep, "Price", { 120.0f, 0.0f }, { 170.0f, 60.0f }, 30.0f, Color { 0.0f, 0.0f, 0.0f, 0.22f });
+    ImageView* price = ViewKit::Card(*keep, "Price", { 130.0f, 0.0f }, { 160.0f, 60.0f }, 30.0f, Color { 0.0f, 0.0f, 0.0f, 0.22f });
     auto* coin = price->Add<IconView>(IconView::Kind::Coin, "Coin");
     coin->SetSize({ 38.0f, 38.0f });
     coin->SetPosition({ -56.0f, 0.0f });

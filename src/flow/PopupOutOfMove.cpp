@@ -102,10 +102,10 @@ void PopupOutOfMove::OnOpen()
     video->SetPosition({ 0.0f, -210.0f });
     auto* videoIcon = video->Add<IconView>(IconView::Kind::Video, "Icon");
     videoIcon->SetSize({ 52.0f, 52.0f });
-    videoIcon->SetPosition({ -150.0f, 0.0f });
+    videoIcon->SetPosition({ -158.0f, 0.0f });
     videoIcon->SetColor(Color::White());
-    term(*ViewKit::Label(*video, "TextFreeCoin", "", 34.0f, { -10.0f, 0.0f }, { 200.0f, 44.0f }), "Ui_FreeCoins");
-    textVideoReward = ViewKit::Label(*video, "TextVideoReward", "+0", 34.0f, { 140.0f, 0.0f }, { 110.0f, 44.0f }, PopupStyle::GOLD);
+    term(*ViewKit::Label(*video, "TextFreeCoin", "", 34.0f, { -28.0f, 0.0f }, { 180.0f, 44.0f }), "Ui_FreeCoins");
+    textVideoReward = ViewKit::Label(*video, "TextVideoReward", "+0", 34.0f, { 135.0f, 0.0f }, { 110.0f, 44.0f }, PopupStyle::GOLD);
     video->SetOnClick([this] { OnClickGetFreeCoin(); });
 
     auto* noThanks = card->Add<Button>("ButtonNoThanks");
