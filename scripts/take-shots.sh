@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the main screens, for a look before a release: the daily bonus, the reward popup and the main
-# panel (English and Korean), the game panel mid-game, the three items in use (also in Korean), the exit question and the sponsored video. Headless (SDL's dummy video driver),
+# panel (English and Korean), the game panel mid-game, the three items in use (also in Korean), the exit
+# question, the sponsored video, and the end of a game (out of moves, game over, continued; also in Korean).
+# Headless (SDL's dummy video driver),
 # deterministic (--seed, --now), each run on a fresh data folder.
 #   scripts/take-shots.sh [OUT_DIR]     (default build/shots; builds the Release game first)
 set -euo pipefail
@@ -38,4 +40,7 @@ run exit en_US.UTF-8 --script "$(script exit.txt)"
 # Videos need a network: a server that refuses at once keeps the run reachable and the game offline.
 run sponsored en_US.UTF-8 --server http://127.0.0.1:9 --script "$(script sponsored.txt)"
 run sponsored-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --script "$(script sponsored.txt ko-)"
+# A hasty bot runs a seeded game out of moves: the offer, the game-over popup and the game continued.
+run endgame en_US.UTF-8 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt)"
+run endgame-ko ko_KR.UTF-8 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt ko-)"
 ls "$out"

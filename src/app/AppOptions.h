@@ -19,6 +19,8 @@ struct AppOptions {
     bool fixedStep { false };
     // The bot plays this many moves in the running game first (0: none).
     int autoplayMoves { 0 };
+    // The bot links only the first pair it meets, as a hasty player would: a seeded game soon runs out of moves.
+    bool autoplayPairs { false };
     // Coins credited once at start (scripted runs only: pictures and replays of the paid screens).
     int grantCoins { 0 };
     // The sponsored videos (desktop, browser): load at once, never, or only after a long wait.

@@ -11,6 +11,9 @@
 #include "data/PlayerDataBoot.h"
 #include "engine/Stage.h"
 #include "flow/GameScene.h"
+#include "app/ScreenshotShare.h"
+#include "flow/PopupGameOver.h"
+#include "flow/PopupOutOfMove.h"
 #include "flow/PopupReplay.h"
 #include "online/UpdateNotice.h"
 #include "online/UserDataSync.h"
@@ -128,6 +131,15 @@ void ChainlyApp::Start()
     m_popups->Attach(m_popups->popupReplay, PopupReplay::NAME,
         [this] { return std::make_unique<PopupReplay>(*m_record, *m_wallet, m_services.localization, *m_popups); });
     AttachRewardPopups();
+    m_popups->Attach(m_popups->popupOutOfMove, PopupOutOfMove::NAME, [this] {
+        return std::make_unique<PopupOutOfMove>(*m_record, *m_wallet, m_services.localization, *m_popups, m_services.Videos());
+    });
+    m_popups->Attach(m_popups->popupGameOver, PopupGameOver::NAME, [this] {
+        // Each popup shares through one of its own, so a share under way ends with the popup.
+        auto screenshot = std::make_shared<ScreenshotShare>(m_services.native, m_stage.Clock());
+        return std::make_unique<PopupGameOver>(*m_record, *m_wallet, m_services.localization, *m_popups,
+            [screenshot](std::function<void()> done) { screenshot->Share(std::move(done)); });
+    });
     ShowGame();
     if (m_usesPlayerRecord)
         StartSignIn();

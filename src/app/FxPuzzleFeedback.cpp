@@ -20,6 +20,11 @@ void FxPuzzleFeedback::PlayMergeBest()
     m_fx.PlayFx(m_fx.mergeBestSound, 1.0f, 0.0f, 1.0f);
 }
 
+void FxPuzzleFeedback::PlayNoPlace()
+{
+    m_fx.PlayFx(m_fx.noPlace, 1.0f, 0.0f, 1.0f);
+}
+
 void FxPuzzleFeedback::LightImpact()
 {
     m_fx.LightImpact();

@@ -19,6 +19,7 @@ public:
     void PlayMergeBest() override;
     void LightImpact() override;
     void MediumImpact() override;
+    void PlayNoPlace() override;
 
 private:
     FxManager& m_fx;

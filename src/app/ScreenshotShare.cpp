@@ -44,6 +44,17 @@ std::optional<std::string> ScreenshotShare::WriteToDataFolder(const std::string&
     return files.DataFolder() + "/" + fileName;
 }
 
+bool ScreenshotShare::Share(std::function<void()> done)
+{
+    if (!Share()) {
+        if (done)
+            done();
+        return false;
+    }
+    m_done = std::move(done);
+    return true;
+}
+
 bool ScreenshotShare::Share()
 {
     if (m_isProcessing)
@@ -59,6 +70,17 @@ bool ScreenshotShare::Share()
 
 void ScreenshotShare::CaptureAndShare()
 {
+    // Whatever the outcome, the share is over when this returns.
+    struct Done {
+        ScreenshotShare& self;
+        ~Done()
+        {
+            if (auto done = std::move(self.m_done)) {
+                self.m_done = nullptr;
+                done();
+            }
+        }
+    } finished { *this };
     std::optional<std::vector<std::uint8_t>> png;
     if (ScreenCapture::IsInstalled())
         png = ScreenCapture::Get().CapturePng();

@@ -37,6 +37,8 @@ public:
 
     // True when a share was started; false when one is already under way.
     bool Share();
+    // As Share, and `done` runs once the picture has been handed on or could not be; at once when refused.
+    bool Share(std::function<void()> done);
     bool isProcessing() const { return m_isProcessing; }
 
     // A call on the clock's next step runs after this frame has been drawn and presented.
@@ -56,6 +58,7 @@ private:
     FrameEndWaiter m_waitFrameEnd;
     DataFileWriter m_writeFile;
     bool m_isProcessing { false };
+    std::function<void()> m_done;
     // The popup may close before the frame ends; the waiting callback checks this first.
     std::shared_ptr<ScreenshotShare*> m_alive { std::make_shared<ScreenshotShare*>(this) };
 };

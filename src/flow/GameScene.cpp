@@ -9,6 +9,7 @@
 #include "engine/ImageView.h"
 #include "engine/Stage.h"
 #include "engine/TextView.h"
+#include "flow/EndOfGameFlow.h"
 #include "flow/MainPanel.h"
 #include "flow/PanelSwitch.h"
 #include "online/UserDataSync.h"
@@ -77,7 +78,9 @@ void GameScene::Enter()
     m_boardPopups = std::make_unique<BoardPopups>(m_context.popups, m_context.localization);
     m_puzzle->SetFlow(m_boardPopups.get());
     scope.Connect(m_puzzle->coinsRewarded, [this](int n) { ShowCoinToast(n); });
-    scope.Connect(m_puzzle->outOfMove, [this] { ShowGameOver(); });
+    m_endOfGame = std::make_unique<EndOfGameFlow>(EndOfGameFlow::Context { *this, *m_puzzle, m_context.record, m_context.popups,
+        m_context.localization, scope, m_layout.objcGameOver, m_context.feedback });
+    scope.Connect(m_puzzle->outOfMove, [this] { m_endOfGame->ShowPopupOutOfMove(); });
     scope.Connect(m_puzzle->seasonReported, [this](int) { ShowSeason(); });
     scope.Connect(m_context.wallet.coinsChanged, [this](int, int change, CoinReason reason) {
         if (reason == CoinReason::Reward)
@@ -87,7 +90,6 @@ void GameScene::Enter()
     if (m_context.data)
         scope.Connect(m_context.data->showMailNotice, [this] { ShowMailNotice(); });
     m_layout.buttonNewGame->SetOnClick([this] { NewGame(); });
-    m_layout.buttonGameOverNewGame->SetOnClick([this] { NewGame(); });
     PuzzleManager* puzzle = m_puzzle.get();
     m_layout.buttonItemHammer->SetOnClick([puzzle] { puzzle->OnUseItemHammer(); });
     m_layout.buttonItemSwitch->SetOnClick([puzzle] { puzzle->OnUseItemSwitch(); });
@@ -204,13 +206,13 @@ void GameScene::OnClickPlay()
                     GetScope().Wrap([this] {
                         ShowMainPanel(false);
                         if (m_puzzle->CheckGameOver())
-                            ShowGameOver();
+                            m_endOfGame->ShowPopupOutOfMove();
                     }));
                 return;
             }
             ShowMainPanel(false);
             if (m_puzzle->CheckGameOver()) {
-                ShowGameOver();
+                m_endOfGame->ShowPopupOutOfMove();
                 return;
             }
             // The bot plays the game that is there; a choice would stand between it and the board.
@@ -248,15 +250,18 @@ void GameScene::GoHome()
     if (m_bot)
         m_bot->Stop();
     OnSwitch(
-        [this] {
-            ShowMainBestNumber();
-            ShowMainPanel(true);
-        },
+        [this] { ShowHome(); },
         [this] {
             // Autoplay asked for while the switch ran: back to the board.
             if (m_autoplayPending > 0)
                 OnClickPlay();
         });
+}
+
+void GameScene::ShowHome()
+{
+    ShowMainBestNumber();
+    ShowMainPanel(true);
 }
 
 void GameScene::SetCoinCount()
@@ -381,18 +386,6 @@ void GameScene::NewGame()
     m_layout.objcGameOver->SetVisible(false);
     m_puzzle->dragCount = -1;
     m_puzzle->InitBlocks(1, 0, false);
-}
-
-void GameScene::ShowGameOver()
-{
-    // Greyed blocks first, then the panel with the final score over them.
-    for (Block* block : m_puzzle->Blocks())
-        block->SetGrayColor();
-    m_layout.textGameOverScore->SetText(Static::ShowDoubleInShortScore(m_puzzle->currentScore));
-    View* panel = m_layout.objcGameOver;
-    panel->SetAlpha(0.0f);
-    panel->SetVisible(true);
-    GetScope().Own(GetScope().GetStage().Tweens().FadeGroup(*panel, 1.0f, 0.4f)).SetDelay(0.5f);
 }
 
 void GameScene::StartAutoplay(int moves)

@@ -22,6 +22,7 @@ class PanelSwitch;
 class PopupController;
 class PopupLayer;
 class BoardPopups;
+class EndOfGameFlow;
 class CoinAnimator;
 class LmAnimation;
 class RewardedVideos;
@@ -84,6 +85,8 @@ public:
     void ShowMailNotice();
     // n coins were just credited by a reward popup: on the game panel a coin flies and "+n" shows.
     void ShowCoinToast(int n);
+    // The return-home step under a switch: the main panel with its best number, the game panel hidden.
+    void ShowHome();
     // A new game from a chosen start (power, next-start power).
     void StartFromChoice(int startPower, int getNextStartPower);
     // The daily bonus popup (the main panel's key, and by itself when a bonus waits).
@@ -108,6 +111,7 @@ public:
 
     bool IsGamePanelShown() const;
     PuzzleManager* Puzzle() const { return m_puzzle.get(); }
+    EndOfGameFlow* EndOfGame() const { return m_endOfGame.get(); }
     PuzzleBot* Bot() const { return m_bot.get(); }
     const BoardLayout::Built& Layout() const { return m_layout; }
     MainPanel* Main() const { return m_main.get(); }
@@ -118,7 +122,6 @@ private:
     void ShowMainBestNumber();
     void ShowSeason();
     void ShowPopupReplay();
-    void ShowGameOver();
     void BindMainKeys();
     // The daily bonus at start-up and when the countdown ends: open it, or count down to it.
     void CheckDailyBonus();
@@ -132,6 +135,7 @@ private:
     std::unique_ptr<BoardPopups> m_boardPopups;
     std::unique_ptr<PuzzleManager> m_puzzle;
     std::unique_ptr<PuzzleBot> m_bot;
+    std::unique_ptr<EndOfGameFlow> m_endOfGame;
     std::unique_ptr<MainPanel> m_main;
     std::unique_ptr<PanelSwitch> m_switch;
     BoardLayout::Built m_layout;

@@ -254,30 +254,13 @@ BoardLayout::Built BoardLayout::Build(View& parent, TweenManager& tweens, const 
         BlockPalette::GOLD);
     v.textGetAdReward->SetVisible(false);
 
-    // Out of moves: a dimmed board with the final score and a new-game key.
+    // The veil over the board while it turns grey at the end of a game.
     auto* over = panel->Add<ImageView>("ObjcGameOver");
     over->SetPosition({ 0.0f, BOARD_Y + GRID_CENTRE_Y * BOARD_SCALE });
     over->SetSize({ (GRID_W + 40.0f) * BOARD_SCALE, (GRID_H + 40.0f) * BOARD_SCALE });
     over->SetCornerRadius(32.0f);
-    over->SetColor(Color { 0.05f, 0.06f, 0.12f, 0.78f });
-    // A card keeps the text clear of the greyed numbers under the veil.
-    ViewKit::Card(*over, "GameOverCard", { 0.0f, 0.0f }, { 480.0f, 420.0f }, 36.0f, Color { 0.16f, 0.19f, 0.33f, 0.97f });
-    auto* cardRim = over->Add<RoundedFrame>("GameOverCardRim", 4.0f, 36.0f);
-    cardRim->SetSize({ 480.0f, 420.0f });
-    cardRim->SetColor(Color { 1.0f, 1.0f, 1.0f, 0.10f });
-    term(*ViewKit::Label(*over, "TextGameOver", "", 56.0f, { 0.0f, 120.0f }, { 440.0f, 70.0f }), "Ui_NoMoreMoves");
-    term(*ViewKit::Label(*over, "TextGameOverCaption", "", 26.0f, { 0.0f, 40.0f }, { 300.0f, 32.0f }, BlockPalette::TEXT_DIM), "Ui_Score");
-    built.textGameOverScore = ViewKit::Label(*over, "TextGameOverScore", "0", 64.0f, { 0.0f, -14.0f }, { 440.0f, 76.0f }, BlockPalette::GOLD);
-    auto* again = over->Add<Button>("ButtonGameOverNewGame");
-    again->SetPosition({ 0.0f, -130.0f });
-    again->SetSize({ 280.0f, 88.0f });
-    again->SetCornerRadius(44.0f);
-    again->SetColor(Color::Hex(0x2FA36B));
-    term(*again->Label(), "Ui_NewGame");
-    again->Label()->SetFontSize(38.0f);
-    again->Label()->Style().bold = true;
-    again->Label()->Style().shrinkToFit = true;
-    built.buttonGameOverNewGame = again;
+    over->SetColor(Color { 0.05f, 0.06f, 0.12f, 0.45f });
+    term(*ViewKit::Label(*over, "TextGameOver", "", 72.0f, { 0.0f, 0.0f }, { 520.0f, 90.0f }), "Ui_GameOver");
     over->SetVisible(false);
     built.objcGameOver = over;
 

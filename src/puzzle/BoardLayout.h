@@ -18,7 +18,7 @@ class View;
 
 // Builds the game panel over its own background panel: the framed 5 x 8 board with its blocks, effects and
 // guide lines, the home key, the score and best-score displays with the next-number badge, the coin counter,
-// the item prices and the video reward, the simple out-of-move panel and the item overlays. Everything is
+// the item prices and the video reward, the veil of an ended board and the item overlays. Everything is
 // drawn by the program.
 class BoardLayout {
 public:
@@ -36,8 +36,6 @@ public:
         std::vector<BurstEffect*> effects;
         Button* buttonNewGame { nullptr };
         View* objcGameOver { nullptr };
-        TextView* textGameOverScore { nullptr };
-        Button* buttonGameOverNewGame { nullptr };
         // The item keys, and the item overlays' cancel and undo-confirm keys.
         Button* buttonItemHammer { nullptr };
         Button* buttonItemSwitch { nullptr };

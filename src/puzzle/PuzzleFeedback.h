@@ -14,6 +14,8 @@ public:
     // Taps for a link step and a merge; the implementation honours the vibration setting.
     virtual void LightImpact() = 0;
     virtual void MediumImpact() = 0;
+    // The board has ended: no place is left for a move.
+    virtual void PlayNoPlace() { }
 };
 
 }

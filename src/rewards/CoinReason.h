@@ -12,6 +12,7 @@ enum class CoinReason {
     Mailbox,
     CoinBreak,
     StartNumber, // a new game from a bought start number
+    Continue,    // the same game goes on after it ran out of moves
     Script,      // what a scripted run starts with
     Reward,      // shown and credited by the reward popup; its opener refreshes the counters when it closes
 };

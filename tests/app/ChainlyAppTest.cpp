@@ -200,7 +200,7 @@ TEST_F(ChainlyAppWithRecord, ADeeplyNestedSavedBoardStartsAFreshGame)
     EXPECT_TRUE(log.Contains("PuzzleData"));
 }
 
-TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesShowsGameOverAndANewGameKey)
+TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesEndsThroughTheAppsPopups)
 {
     Services services { 0 };
     PlayerDataBoot::Run(services.data);
@@ -216,20 +216,26 @@ TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesShowsGameOverAndANewGameK
     app.Start();
     TakeDailyBonus(driver);
     ASSERT_TRUE(driver.TapView("ButtonPlay"));
-    driver.Seconds(1.1);
-    EXPECT_TRUE(driver.IsShown("ObjcGameOver"));
-    EXPECT_EQ(driver.TextOf("TextGameOverScore"), "1,234");
-    // The panel covers the board: a press on a block does not start a chain.
+    driver.Seconds(1.2);
+    EXPECT_TRUE(driver.IsShown("PopupOutOfMove"));
+    // The popup covers the board: a press on a block does not start a chain.
     driver.Press(app.Puzzle()->BlockAt(0)->CanvasCenter());
     EXPECT_TRUE(app.Puzzle()->selectedNumbers.empty());
-    EXPECT_TRUE(driver.IsShown("ObjcGameOver"));
     driver.Release(app.Puzzle()->BlockAt(0)->CanvasCenter());
 
-    ASSERT_TRUE(driver.TapView("ButtonGameOverNewGame"));
-    EXPECT_FALSE(driver.IsShown("ObjcGameOver"));
+    ASSERT_TRUE(driver.TapView("ButtonNoThanks"));
     driver.Seconds(0.5);
+    ASSERT_TRUE(driver.TapView("ButtonYes"));
+    driver.Seconds(3.5);
+    EXPECT_TRUE(driver.IsShown("PopupGameOver"));
+    EXPECT_EQ(driver.TextOf("TextFinalScore"), "1,234");
+
+    ASSERT_TRUE(driver.TapView("ButtonReplay"));
+    driver.Seconds(1.5);
+    EXPECT_FALSE(driver.IsShown("PopupGameOver"));
     EXPECT_EQ(app.Puzzle()->currentScore, 0.0);
     EXPECT_EQ(services.data.CurrentScore(), 0.0);
+    EXPECT_FALSE(app.Puzzle()->CheckGameOver());
     EXPECT_EQ(app.Puzzle()->Blocks()[0]->textNumbrer->GetColor(), Color::White());
 }
 

@@ -255,6 +255,7 @@ TEST_F(GameSceneFlowTest, PlayOnABoardWithoutMovesShowsTheEndAtOnce)
     StartScene();
     EXPECT_FALSE(driver.IsShown("ObjcGameOver"));
     Play();
+    // Without the out-of-move popup's screen the offer counts as declined: the board turns grey.
     EXPECT_TRUE(driver.IsShown("ObjcGameOver"));
     EXPECT_EQ(layers.Popups().ShownCount(), 0u) << "no start choice over a board that has ended";
 }

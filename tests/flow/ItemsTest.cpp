@@ -393,7 +393,8 @@ TEST_F(ItemsTest, UndoWithNothingToGoBackToIsRefusedWithoutCharge)
 {
     Data().SetPrePuzzleData(nlohmann::json::array());
     Data().SetPreCurrentScore(0);
-    Open(With(Playable(), { { 39, 12 } }), 500, 12, 7000, 2);
+    // The best block stands clear of the corner pair, so the board keeps its move.
+    Open(With(Playable(), { { 37, 12 } }), 500, 12, 7000, 2);
     Key("ButtonItemUndo");
     Key("ButtonTouchUnDo");
     driver.Seconds(1.0);
@@ -405,7 +406,7 @@ TEST_F(ItemsTest, UndoWithNothingToGoBackToIsRefusedWithoutCharge)
     EXPECT_EQ(Data().CurrentScore(), 7000);
     EXPECT_EQ(Puzzle().bestPower, 12);
     EXPECT_EQ(Puzzle().nextStartPower, 2);
-    EXPECT_EQ(Puzzle().saveData(), With(Playable(), { { 39, 12 } }));
+    EXPECT_EQ(Puzzle().saveData(), With(Playable(), { { 37, 12 } }));
     EXPECT_EQ(CoinsOnDisk(), (std::pair<int, int> { 500, 0 }));
 }
 

@@ -76,6 +76,11 @@ const std::vector<OptionSpec>& OptionTable()
                 }
                 return true;
             } },
+        { "--autoplay-pairs", "", "the bot of --autoplay links only pairs, so the game soon runs out of moves",
+            [](FrontendOptions& o, std::string_view, std::string&) {
+                o.app.autoplayPairs = true;
+                return true;
+            } },
         { "--coins", "N", "a scripted run or screenshot starts with N more coins (pictures of the paid screens)",
             [](FrontendOptions& o, std::string_view v, std::string& error) {
                 if (!ParseNumber(v, o.app.grantCoins) || o.app.grantCoins < 0) {

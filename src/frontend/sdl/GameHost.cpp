@@ -7,6 +7,7 @@
 #include "platform/DesktopAssets.h"
 #include "platform/DesktopSettingsFile.h"
 #include "platform/Device.h"
+#include "puzzle/PuzzleBot.h"
 
 #include <random>
 
@@ -84,6 +85,8 @@ bool GameHost::Open()
     m_app->Start();
     if (m_options.app.autoplayMoves > 0) {
         m_frontend.fastForward = [this] { return m_app->IsAutoplaying(); };
+        if (m_options.app.autoplayPairs && m_app->Bot())
+            m_app->Bot()->SetOptions({ 1 });
         m_app->StartAutoplay(m_options.app.autoplayMoves);
     }
     if (m_script) {
