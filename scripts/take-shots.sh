@@ -41,6 +41,7 @@ run exit en_US.UTF-8 --script "$(script exit.txt)"
 run sponsored en_US.UTF-8 --server http://127.0.0.1:9 --script "$(script sponsored.txt)"
 run sponsored-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --script "$(script sponsored.txt ko-)"
 # A hasty bot runs a seeded game out of moves: the offer, the game-over popup and the game continued.
-run endgame en_US.UTF-8 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt)"
-run endgame-ko ko_KR.UTF-8 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt ko-)"
+# Its free coins come by video, which needs a network as above.
+run endgame en_US.UTF-8 --server http://127.0.0.1:9 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt)"
+run endgame-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt ko-)"
 ls "$out"
