@@ -15,7 +15,7 @@
 #include "platform/Reachability.h"
 #include "support/TempDir.h"
 
-#include "support/LocalPlayerRecord.h"
+#include "support/ServerPlayerRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -25,27 +25,8 @@
 namespace chainly {
 namespace {
 
-    class ChainlyServerTest : public ::testing::Test, protected test::LocalPlayerRecord {
+    class ChainlyServerTest : public test::ServerPlayerRecord {
     protected:
-        void SetUp() override
-        {
-            ASSERT_TRUE(server.Start({ "--data-dir", dir.String(), "--access-log", "off" }));
-            network.ServerUrl = "http://127.0.0.1:" + std::to_string(server.Port());
-            LoadReturningPlayer();
-            clock.SetUnixSeconds(1767225600);
-        }
-        void TearDown() override { www.DropAll(); }
-
-        void Frame()
-        {
-            http.PumpWaiting(10);
-            www.Update();
-        }
-        bool Settle()
-        {
-            return test::WaitFor([this] { return www.PendingCount() == 0; }, [this] { Frame(); }, 15000);
-        }
-
         std::optional<ServerAnswer> Call(const std::string& path, const NetworkHelper::Params& params)
         {
             std::optional<std::optional<ServerAnswer>> got;
@@ -61,13 +42,6 @@ namespace {
                 return {};
             return ServerAnswer::Object(answer->json(), "userData");
         }
-
-        test::TempDir dir;
-        testing::ServerProcess server;
-        DesktopReachability reachability;
-        CurlHttp http;
-        ScopedSeam<Reachability> reachabilitySeam { reachability };
-        ScopedSeam<Http> httpSeam { http };
     };
 
     TEST_F(ChainlyServerTest, RecordReportsAndTheEndOfMoveUploadAreStored)

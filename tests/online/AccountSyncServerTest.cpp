@@ -2,13 +2,9 @@
 
 #include "ads/ConfigManager.h"
 #include "online/AccountSync.h"
-#include "platform/CurlHttp.h"
 #include "platform/Random.h"
-#include "platform/Reachability.h"
-#include "support/TempDir.h"
 
-#include "net/LocalServers.h"
-#include "support/LocalPlayerRecord.h"
+#include "support/ServerPlayerRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -18,37 +14,17 @@
 namespace chainly {
 namespace {
 
-    class AccountSyncServerTest : public ::testing::Test, protected test::LocalPlayerRecord {
+    class AccountSyncServerTest : public test::ServerPlayerRecord {
     protected:
-        void SetUp() override
-        {
-            ASSERT_TRUE(server.Start({ "--data-dir", dir.String(), "--access-log", "off" }));
-            network.ServerUrl = "http://127.0.0.1:" + std::to_string(server.Port());
-            LoadReturningPlayer();
-            clock.SetUnixSeconds(1767225600);
-        }
-        void TearDown() override { www.DropAll(); }
-
         // Signs in as at start and waits for every answer, the upload's too.
         bool SignIn()
         {
             bool returned = false;
             account.SignIn([&] { returned = true; });
-            return test::WaitFor([&] { return returned && www.PendingCount() == 0; },
-                [this] {
-                    http.PumpWaiting(10);
-                    www.Update();
-                },
-                15000);
+            return test::WaitFor([&] { return returned && www.PendingCount() == 0; }, [this] { Frame(); }, 15000);
         }
 
-        test::TempDir dir;
-        testing::ServerProcess server;
-        DesktopReachability reachability;
-        CurlHttp http;
         SeededRandom random { 11 };
-        ScopedSeam<Reachability> reachabilitySeam { reachability };
-        ScopedSeam<Http> httpSeam { http };
         ScopedSeam<Random> randomSeam { random };
         ConfigManager config;
         AccountSync account { data, login, network, sync, config };
