@@ -16,8 +16,10 @@ FileAnalytics::FileAnalytics(FileSystem& files, std::size_t limitBytes)
     , m_limit(limitBytes)
 {
     // The size is read once; afterwards this log is the file's only writer.
-    if (auto text = m_files.ReadFile(FILE_NAME))
+    if (auto text = m_files.ReadFile(FILE_NAME)) {
         m_size = text->size();
+        m_openLine = !text->empty() && text->back() != '\n';
+    }
 }
 
 std::string FileAnalytics::IsoTime(std::int64_t unixSeconds)
@@ -70,13 +72,15 @@ std::string FileAnalytics::Line(std::int64_t unixSeconds, EventKind kind, std::s
 void FileAnalytics::Send(EventKind kind, std::string_view name, const EventParams& params)
 {
     const std::int64_t now = Clock::IsInstalled() ? Clock::Get().UnixSeconds() : 0;
-    const std::string line = Line(now, kind, name, params);
+    std::string line = Line(now, kind, name, params);
     if (m_size > 0 && m_size + line.size() > m_limit) {
-        if (m_files.Rename(FILE_NAME, OLD_FILE_NAME))
+        if (m_files.Rename(FILE_NAME, OLD_FILE_NAME) || m_files.Remove(FILE_NAME)) {
             m_size = 0;
-        else if (m_files.Remove(FILE_NAME))
-            m_size = 0;
+            m_openLine = false;
+        }
     }
+    if (m_openLine)
+        line.insert(line.begin(), '\n');
     if (!m_files.AppendToFile(FILE_NAME, line)) {
         if (!m_reportedFailure)
             Log::Warning("Analytics log cannot be written; events are dropped");
@@ -84,6 +88,7 @@ void FileAnalytics::Send(EventKind kind, std::string_view name, const EventParam
         return;
     }
     m_size += line.size();
+    m_openLine = false;
     m_reportedFailure = false;
 }
 

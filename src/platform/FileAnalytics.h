@@ -33,6 +33,8 @@ private:
     FileSystem& m_files;
     std::size_t m_limit;
     std::size_t m_size { 0 };
+    // The file ends in a line cut short (a run killed mid-write): the next event starts a new one.
+    bool m_openLine { false };
     bool m_reportedFailure { false };
 };
 

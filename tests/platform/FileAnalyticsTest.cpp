@@ -45,6 +45,24 @@ namespace {
             EXPECT_EQ(FileAnalytics::IsoTime(seconds), text) << seconds;
     }
 
+    TEST_F(AnalyticsLogFixture, ALineCutShortByAKilledRunDoesNotSwallowTheNextEvent)
+    {
+        const std::string whole = FileAnalytics::Line(0, EventKind::Analytics, "RVComplete", {});
+        files.files[FileAnalytics::FILE_NAME] = whole + whole.substr(0, 20); // the second write was cut
+        FileAnalytics analytics(files);
+        analytics.Send(EventKind::Analytics, "RVComplete", {});
+        analytics.Send(EventKind::Analytics, "ad_impression", {});
+
+        std::istringstream in(files.files[FileAnalytics::FILE_NAME]);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[1], whole.substr(0, 20)) << "the cut line is left as it was";
+        EXPECT_EQ(nlohmann::json::parse(lines[2])["event"], "RVComplete");
+        EXPECT_EQ(nlohmann::json::parse(lines[3])["event"], "ad_impression");
+    }
+
     TEST_F(AnalyticsLogFixture, KeepsEveryEventAsAJsonLineWithItsParametersInOrder)
     {
         FileAnalytics analytics(files);
