@@ -21,6 +21,8 @@
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
 #include "puzzle/Static.h"
+#include "support/StuckBoard.h"
+#include "support/TakeDailyBonus.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +39,6 @@ namespace {
         {
             for (int frame = 0; frame < 20000 && app.IsAutoplaying(); ++frame)
                 driver.Frames(1);
-        }
-        // A first start offers the day's bonus before anything else: take it.
-        static void TakeDailyBonus(HeadlessDriver& driver)
-        {
-            driver.Seconds(0.5);
-            ASSERT_TRUE(driver.TapView("ButtonGetReward"));
-            driver.Seconds(0.5);
-            ASSERT_TRUE(driver.TapView("Popups/PopupGetReward/Panel/ButtonOk"));
-            driver.Seconds(0.5);
-            driver.Back();
-            driver.Seconds(0.5);
         }
 
         ManualClock clock { 1420070400 + 5000 };
@@ -141,7 +132,7 @@ TEST_F(ChainlyAppWithRecord, QuittingAndStartingAgainRestoresTheGame)
         ChainlyApp app(stage, {});
         app.Start();
         ASSERT_TRUE(app.UsesPlayerRecord());
-        TakeDailyBonus(driver);
+        test::TakeDailyBonus(driver);
         app.StartAutoplay(4);
         PlayOut(driver, app);
         driver.Seconds(1.0);
@@ -204,17 +195,14 @@ TEST_F(ChainlyAppWithRecord, ARestoredBoardWithoutMovesEndsThroughTheAppsPopups)
 {
     Services services { 0 };
     PlayerDataBoot::Run(services.data);
-    BoardPowers board {};
-    for (int cell = 0; cell < 40; ++cell)
-        board[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
-    services.data.SetPuzzleData(nlohmann::json::parse(BoardSave::Print(board)));
+    services.data.SetPuzzleData(nlohmann::json::parse(BoardSave::Print(test::StuckBoard())));
     services.data.SetCurrentScore(1234);
 
     Stage stage;
     HeadlessDriver driver(stage);
     ChainlyApp app(stage, services, {});
     app.Start();
-    TakeDailyBonus(driver);
+    test::TakeDailyBonus(driver);
     ASSERT_TRUE(driver.TapView("ButtonPlay"));
     driver.Seconds(1.2);
     EXPECT_TRUE(driver.IsShown("PopupOutOfMove"));

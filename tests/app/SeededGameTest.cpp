@@ -10,6 +10,7 @@
 #include "puzzle/BoardSave.h"
 #include "puzzle/PuzzleBot.h"
 #include "puzzle/PuzzleManager.h"
+#include "support/TakeDailyBonus.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,8 @@ TEST_P(SeededGameTest, RepeatsTheSameBoardAndScore)
     ChainlyApp app(stage, options);
     app.Start();
     ASSERT_TRUE(app.UsesPlayerRecord());
-    // A first start offers the day's bonus; the bot plays once it is taken.
-    driver.Seconds(0.5);
-    ASSERT_TRUE(driver.TapView("ButtonGetReward"));
-    driver.Seconds(0.5);
-    ASSERT_TRUE(driver.TapView("Popups/PopupGetReward/Panel/ButtonOk"));
-    driver.Seconds(0.5);
-    driver.Back();
-    driver.Seconds(0.5);
+    // The bot plays once the day's bonus is taken.
+    test::TakeDailyBonus(driver);
     app.StartAutoplay(game.moves);
     for (int frame = 0; frame < 200000 && app.IsAutoplaying(); ++frame)
         driver.Frames(1);

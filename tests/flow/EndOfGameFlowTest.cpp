@@ -17,6 +17,7 @@
 #include "puzzle/PuzzleManager.h"
 #include "SceneHarness.h"
 #include "support/ScriptedRewardedVideos.h"
+#include "support/StuckBoard.h"
 #include "support/ShippedLanguages.h"
 #include "ui/PopupGetRewardBase.h"
 #include "ui/PopupMessage.h"
@@ -31,14 +32,6 @@ namespace chainly {
 
 namespace {
 
-    // No two neighbours match: cell (c, r) holds 1 + (c mod 2) + 2 × (r mod 2).
-    BoardPowers StuckBoard()
-    {
-        BoardPowers b {};
-        for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell)
-            b[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
-        return b;
-    }
 
     // Stands in for the reward popup: it remembers what it was asked to pay.
     class RecordedReward final : public PopupGetRewardBase {
@@ -76,7 +69,7 @@ namespace {
                      &popups.popupGetReward })
                 (*holder)->SetActive(false);
             driver.Seconds(1.0);
-            record.data.SetPuzzleData(nlohmann::json::parse(BoardSave::Print(StuckBoard())));
+            record.data.SetPuzzleData(nlohmann::json::parse(BoardSave::Print(test::StuckBoard())));
             record.data.SetCurrentBestPower(currentBestPower);
             record.data.SetBestPowerRecord(bestPowerRecord);
             record.data.SetCurrentScore(score);
@@ -278,7 +271,7 @@ TEST_F(EndOfGameFlowTest, HomeSavesAFreshBoardForTheNextPlay)
     driver.Seconds(1.2);
     EXPECT_FALSE(game->IsGamePanelShown());
     const nlohmann::json saved = record.data.PuzzleData();
-    EXPECT_NE(saved, nlohmann::json::parse(BoardSave::Print(StuckBoard())));
+    EXPECT_NE(saved, nlohmann::json::parse(BoardSave::Print(test::StuckBoard())));
     EXPECT_EQ(record.data.CurrentScore(), 0);
 
     ASSERT_TRUE(driver.TapView("ButtonPlay"));

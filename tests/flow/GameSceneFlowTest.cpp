@@ -17,6 +17,7 @@
 #include "rewards/Wallet.h"
 #include "support/LocalPlayerRecord.h"
 #include "support/ShippedLanguages.h"
+#include "support/StuckBoard.h"
 #include "SceneHarness.h"
 #include "ui/Localization.h"
 #include "ui/PopupController.h"
@@ -34,14 +35,6 @@ namespace chainly {
 
 namespace {
 
-    // A board whose neighbours never match: no move is left on it.
-    BoardPowers StuckBoard()
-    {
-        BoardPowers b {};
-        for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell)
-            b[static_cast<std::size_t>(cell)] = 1 + BoardGeometry::ColumnOf(cell) % 2 + 2 * (BoardGeometry::RowOf(cell) % 2);
-        return b;
-    }
 
     // The game scene on the real layers over the real player record, kept in memory stores.
     class GameSceneFlowTest : public ::testing::Test, protected test::SceneHarness {
@@ -85,7 +78,7 @@ namespace {
 // fills them, the saved game is restored before the main panel shows its records.
 TEST_F(GameSceneFlowTest, StartsOnTheMainPanelInTheGamesOrder)
 {
-    BoardPowers saved = StuckBoard();
+    BoardPowers saved = test::StuckBoard();
     saved[0] = 2;
     StoreBoard(saved);
     record.data.SetCurrentScore(300);
@@ -250,7 +243,7 @@ TEST_F(GameSceneFlowTest, AFirstPlayOpensTheTutorialWhenThereIsOneAndTheBoardAft
 
 TEST_F(GameSceneFlowTest, PlayOnABoardWithoutMovesShowsTheEndAtOnce)
 {
-    StoreBoard(StuckBoard());
+    StoreBoard(test::StuckBoard());
     record.data.SetBestPowerRecord(13);
     StartScene();
     EXPECT_FALSE(driver.IsShown("ObjcGameOver"));
