@@ -1,11 +1,14 @@
 // chainly_server_load: N simulated players against a local chainly-server for a bounded time.
 // Each player signs in, then loops: an end-of-move upload, a season score, and every fifth move
-// a leaderboard read. Prints requests per second, p50 and p99 latency, and checks at the end that
-// every acknowledged write is in the database (season sums and best scores read back).
+// a leaderboard read. Readers (--readers) only read boards, as players browsing them while others
+// play. Prints requests per second, p50 and p99 latency of all calls and of the board reads alone,
+// and checks at the end that every acknowledged write is in the database (season sums and best
+// scores read back).
 //
-//   chainly_server_load [--players N] [--seconds S] [--url HOST:PORT] [--server PATH] [--db-dir DIR]
-// Without --url it starts its own server (127.0.0.1, free port, a temporary data folder) and
-// stops it by its PID at the end.
+//   chainly_server_load [--players N] [--readers N] [--seconds S] [--url HOST:PORT] [--server PATH]
+//                       [--db-dir DIR] [--db sqlite|postgres] [--postgres-url URL]
+// Without --url it starts its own server (127.0.0.1, free port, a temporary data folder, the
+// database named by --db) and stops it by its PID at the end.
 #include "envelope/Base64.h"
 #include "envelope/CompactJson.h"
 
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,15 +47,21 @@ struct Player {
     double ackedSeason { 0 };   // sum of acknowledged season gains
     double ackedBest { 0 };     // highest acknowledged best score
     std::vector<double> latenciesMs;
+    std::vector<double> boardMs;   // the leaderboard reads among them
     int requests { 0 };
     int failures { 0 };
 };
+
+bool IsBoardRead(const std::string& path) { return path.rfind("/User/getLeaderboard", 0) == 0; }
 
 std::optional<Json> Call(httplib::Client& client, const std::string& path, const Json& params, Player& p)
 {
     const auto start = Clock::now();
     auto res = client.Post(path.c_str(), httplib::Params { { "params", Base64::Encode(CompactJson::Print(params)) } });
-    p.latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    p.latenciesMs.push_back(ms);
+    if (IsBoardRead(path))
+        p.boardMs.push_back(ms);
     ++p.requests;
     if (!res || res->status != 200) {
         if (++p.failures <= 3)
@@ -67,19 +77,44 @@ std::optional<Json> Call(httplib::Client& client, const std::string& path, const
     return body;
 }
 
-void Play(const std::string& host, int port, Player& p, Clock::time_point until)
+void Connect(httplib::Client& client)
 {
-    httplib::Client client(host, port);
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
     client.set_read_timeout(30, 0);
+}
+
+bool SignIn(httplib::Client& client, Player& p)
+{
     auto login = Call(client, "/User/login/",
         { { "loginType", "GUEST" }, { "loginId", p.device }, { "platform", "GOOGLE" }, { "deviceId", p.device }, { "bundleId", "load" },
             { "appVersion", "1.0.0" }, { "FCMToken", "" }, { "countryCode", "KR" } },
         p);
     if (!login)
-        return;
+        return false;
     p.userId = (*login)["userData"]["userId"].get<std::string>();
+    return true;
+}
+
+// Reads the season, global and local boards in turn, around the reader and the top 100.
+void Browse(const std::string& host, int port, Player& p, Clock::time_point until)
+{
+    static const char* const kBoards[] = { "/User/getLeaderboardSeason/", "/User/getLeaderboard/", "/User/getLeaderboardLocal/",
+        "/User/getLeaderboardSeasonTop100/", "/User/getLeaderboardTop100/", "/User/getLeaderboardLocalTop100/" };
+    httplib::Client client(host, port);
+    Connect(client);
+    if (!SignIn(client, p))
+        return;
+    for (std::size_t i = 0; Clock::now() < until && i < 10000000; ++i)
+        Call(client, kBoards[i % std::size(kBoards)], { { "userId", p.userId }, { "score", "1000" }, { "countryCode", "KR" } }, p);
+}
+
+void Play(const std::string& host, int port, Player& p, Clock::time_point until)
+{
+    httplib::Client client(host, port);
+    Connect(client);
+    if (!SignIn(client, p))
+        return;
     double score = 0;
     for (int move = 1; Clock::now() < until && move < 1000000; ++move) {
         const double gain = 2.0 * move;
@@ -120,7 +155,7 @@ bool Verify(const std::string& host, int port, Player& p)
     return kept >= p.ackedSeason && best >= p.ackedBest;
 }
 
-pid_t StartServer(const std::string& binary, const std::string& dataDir, int& port)
+pid_t StartServer(const std::string& binary, const std::string& dataDir, const std::vector<std::string>& dbArgs, int& port)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -130,6 +165,7 @@ pid_t StartServer(const std::string& binary, const std::string& dataDir, int& po
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> args = { binary, "serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir, "--access-log", "off", "--rate-limit", "0" };
+    args.insert(args.end(), dbArgs.begin(), dbArgs.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -166,6 +202,7 @@ double Percentile(std::vector<double>& v, double q)
 int main(int argc, char** argv)
 {
     int players = 32;
+    int readers = 0;
     int seconds = 10;
     std::string url;
 #ifdef CHAINLY_SERVER_BIN
@@ -174,10 +211,15 @@ int main(int argc, char** argv)
     std::string server;
 #endif
     std::string dataDir;
+    std::vector<std::string> dbArgs;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--players")
             players = std::clamp(std::atoi(argv[i + 1]), 1, 1000);
+        else if (a == "--readers")
+            readers = std::clamp(std::atoi(argv[i + 1]), 0, 100);
+        else if (a == "--db" || a == "--postgres-url")
+            dbArgs.insert(dbArgs.end(), { a, argv[i + 1] });
         else if (a == "--seconds")
             seconds = std::clamp(std::atoi(argv[i + 1]), 1, 600);
         else if (a == "--url")
@@ -202,7 +244,7 @@ int main(int argc, char** argv)
             tempDir = mkdtemp(pattern);
             dataDir = tempDir;
         }
-        pid = StartServer(server, dataDir, port);
+        pid = StartServer(server, dataDir, dbArgs, port);
         if (pid < 0 || port <= 0) {
             std::fprintf(stderr, "could not start %s\n", server.c_str());
             if (pid > 0) {
@@ -217,11 +259,16 @@ int main(int argc, char** argv)
     std::vector<Player> all(static_cast<std::size_t>(players));
     for (int i = 0; i < players; ++i)
         all[static_cast<std::size_t>(i)].device = "load" + run + "p" + std::to_string(i);
+    std::vector<Player> browsing(static_cast<std::size_t>(readers));
+    for (int i = 0; i < readers; ++i)
+        browsing[static_cast<std::size_t>(i)].device = "load" + run + "r" + std::to_string(i);
     const auto started = Clock::now();
     const auto until = started + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
     for (auto& p : all)
         threads.emplace_back(Play, host, port, std::ref(p), until);
+    for (auto& r : browsing)
+        threads.emplace_back(Browse, host, port, std::ref(r), until);
     for (auto& t : threads)
         t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
@@ -231,16 +278,27 @@ int main(int argc, char** argv)
         lost += Verify(host, port, p) ? 0 : 1;
 
     std::vector<double> latencies;
+    std::vector<double> boards;
+    std::vector<double> readerBoards;
     long requests = 0;
     long failures = 0;
-    for (auto& p : all) {
-        latencies.insert(latencies.end(), p.latenciesMs.begin(), p.latenciesMs.end());
-        requests += p.requests;
-        failures += p.failures;
-    }
-    std::printf("players %d, %.1f s, %ld requests, %.0f requests/s, p50 %.2f ms, p99 %.2f ms, failed %ld, players with a lost write %d\n",
-        players, elapsed, requests, static_cast<double>(requests) / elapsed, Percentile(latencies, 0.5), Percentile(latencies, 0.99),
+    for (auto* group : { &all, &browsing })
+        for (auto& p : *group) {
+            latencies.insert(latencies.end(), p.latenciesMs.begin(), p.latenciesMs.end());
+            boards.insert(boards.end(), p.boardMs.begin(), p.boardMs.end());
+            if (group == &browsing)
+                readerBoards.insert(readerBoards.end(), p.boardMs.begin(), p.boardMs.end());
+            requests += p.requests;
+            failures += p.failures;
+        }
+    std::printf("players %d, readers %d, %.1f s, %ld requests, %.0f requests/s, p50 %.2f ms, p99 %.2f ms, failed %ld, players with a lost write %d\n",
+        players, readers, elapsed, requests, static_cast<double>(requests) / elapsed, Percentile(latencies, 0.5), Percentile(latencies, 0.99),
         failures, lost);
+    std::printf("board reads: %zu, p50 %.2f ms, p99 %.2f ms", boards.size(), Percentile(boards, 0.5), Percentile(boards, 0.99));
+    if (!readerBoards.empty())
+        std::printf("; by readers alone: %zu, p50 %.2f ms, p99 %.2f ms", readerBoards.size(), Percentile(readerBoards, 0.5),
+            Percentile(readerBoards, 0.99));
+    std::printf("\n");
 
     if (pid > 0) {
         kill(pid, SIGTERM);
