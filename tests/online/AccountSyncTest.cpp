@@ -423,7 +423,8 @@ namespace {
         // Without a key that works the text would go out in clear: nothing goes out.
         reachability.SetOffline(false);
         LumioSettings noKey;
-        for (const LumioSettings* settings : { static_cast<const LumioSettings*>(nullptr), &noKey }) {
+        const LumioSettings* const keyless[] = { nullptr, &noKey };
+        for (const LumioSettings* settings : keyless) {
             http.sent.clear();
             account.settings.cipher = settings;
             EXPECT_FALSE(account.SendReview(2, review));

@@ -112,8 +112,9 @@ namespace {
         };
         for (const Step& s : steps) {
             SCOPED_TRACE(std::string(s.device) + " " + s.code);
-            if (!account.DeviceId().empty() && account.DeviceId() != s.device)
+            if (account.DeviceId() != s.device) {
                 ASSERT_TRUE(SignInAs(s.device));
+            }
             EXPECT_EQ(Send(s.code), s.term ? localization.Term(s.term) : std::string());
             EXPECT_EQ(wallet.Coins(), s.coins);
         }
