@@ -28,6 +28,7 @@ Services::Services(std::uint64_t seed, LumioSettings buildSettings)
     m_singletons.Register(native);
     m_singletons.Register(config);
     m_singletons.Register(account);
+    account.settings.cipher = &settings;
     m_configAnswers = network.applyConfig.Connect([this](const ServerAnswer::Json& answer) { config.Apply(answer); });
     m_singletons.Install();
 }

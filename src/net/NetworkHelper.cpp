@@ -390,6 +390,62 @@ void NetworkHelper::DeleteAccount(const Account& account, const std::string& dev
     });
 }
 
+// Coupons and the review --------------------------------------------------------------------
+
+void NetworkHelper::SendCouponCode(const Account& account, const std::string& deviceId, const std::string& couponCode, CouponHandler returnValue)
+{
+    Note("SendCouponCode", "couponCode", couponCode);
+    if (!Reachability::Reachable() || !account.exists) {
+        if (returnValue)
+            returnValue(RESULT_ERROR_NETWORK, std::nullopt);
+        return;
+    }
+    Params params;
+    params["userId"] = account.userId;
+    params["deviceId"] = deviceId;
+    params["couponCode"] = couponCode;
+    Post("/Coupon/sendCouponCode/", params, [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+        if (!returnValue)
+            return;
+        if (!answer) {
+            returnValue(RESULT_NO_ANSWER, std::nullopt);
+            return;
+        }
+        if (!answer->IsOk()) {
+            returnValue(answer->status(), std::nullopt);
+            return;
+        }
+        auto data = ServerAnswer::Object(answer->json(), "data");
+        returnValue(RESULT_OK, data.is_null() ? std::nullopt : std::optional<ServerAnswer::Json>(std::move(data)));
+    });
+}
+
+void NetworkHelper::SetCouponCoinLog(const Account& account, std::string_view couponId, int before, int after)
+{
+    Note("SetCouponCoinLog", couponId, std::to_string(before) + " " + std::to_string(after));
+    if (!Reachability::Reachable() || !account.exists)
+        return;
+    Params params;
+    params["userId"] = account.userId;
+    params["couponId"] = std::string(couponId);
+    params["before"] = before;
+    params["after"] = after;
+    Post("/User/setCouponCoinLog/", params, nullptr);
+}
+
+void NetworkHelper::SendReview(const Account& account, int star, std::string_view cipherText, const ReviewValues& values)
+{
+    Note("SendReview", "star", std::to_string(star));
+    Params params;
+    params["userId"] = account.userId;
+    params["userName"] = values.userName;
+    params["star"] = star;
+    params["review"] = std::string(cipherText);
+    params["appVersion"] = values.appVersion;
+    params["countryCode"] = values.countryCode;
+    Post("/User/sendReview/", params, nullptr);
+}
+
 // The season reports ------------------------------------------------------------------------
 
 std::vector<SeasonUserData> NetworkHelper::SeasonResults(const ServerAnswer::Json& list)

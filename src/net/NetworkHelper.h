@@ -209,6 +209,24 @@ public:
     // 10000 when the server deleted the account, 10001 for every other outcome.
     void DeleteAccount(const Account& account, const std::string& deviceId, const std::string& countryCode, StatusHandler returnValue);
 
+    // Coupons and the review ------------------------------------------------------------------
+    // The coupon panel's send ("/Coupon/sendCouponCode/"): on 10000 the status and the answer's
+    // top-level "data" object (none when it has none); another status and none; RESULT_NO_ANSWER and
+    // none when no answer came. Offline or without an account (10001, none) at once, nothing sent.
+    static constexpr int RESULT_NO_ANSWER { -1 };
+    using CouponHandler = std::function<void(int status, std::optional<ServerAnswer::Json> data)>;
+    void SendCouponCode(const Account& account, const std::string& deviceId, const std::string& couponCode, CouponHandler returnValue);
+    // The coins around a coupon's reward ("/User/setCouponCoinLog/"); nothing comes back.
+    void SetCouponCoinLog(const Account& account, std::string_view couponId, int before, int after);
+    // The player's feedback ("/User/sendReview/"), its text already enciphered. Sent without an
+    // account too (the id then is "-1"); nothing comes back.
+    struct ReviewValues {
+        std::string userName;
+        std::string appVersion;
+        std::string countryCode;
+    };
+    void SendReview(const Account& account, int star, std::string_view cipherText, const ReviewValues& values);
+
     // The uploads' parameters: "userId", then the fields in the order the record's table gives them.
     static Params CoinParams(const Account& account, const CoinValues& coins);
     static Params EndBlockParams(const Account& account, const EndBlockValues& values);

@@ -2,6 +2,7 @@
 
 #include "ads/ConfigManager.h"
 #include "data/GameData.h"
+#include "data/LmCipher.h"
 #include "data/LoginData.h"
 #include "envelope/CompactJson.h"
 #include "online/UserDataSync.h"
@@ -188,6 +189,29 @@ void AccountSync::SetLogout(LoginType type, NetworkHelper::StatusHandler returnV
 void AccountSync::DeleteAccount(NetworkHelper::StatusHandler returnValue)
 {
     m_network.DeleteAccount(m_sync.Account(), DeviceId(), m_sync.CountryCode(), std::move(returnValue));
+}
+
+// Coupons and the review -------------------------------------------------------------------
+
+void AccountSync::SendCouponCode(const std::string& couponCode, NetworkHelper::CouponHandler returnValue)
+{
+    m_network.SendCouponCode(m_sync.Account(), DeviceId(), couponCode, std::move(returnValue));
+}
+
+void AccountSync::SetCouponCoinLog(const std::string& couponId, int before, int after)
+{
+    m_network.SetCouponCoinLog(m_sync.Account(), couponId, before, after);
+}
+
+bool AccountSync::SendReview(int star, const std::string& review)
+{
+    std::optional<std::string> cipher = settings.cipher ? LmCipher::EncryptAES(review, *settings.cipher) : std::nullopt;
+    if (!cipher) {
+        Log::Error("The review is not sent: no cipher key");
+        return false;
+    }
+    m_network.SendReview(m_sync.Account(), star, *cipher, { m_data.UserName(), settings.appVersion, m_sync.CountryCode() });
+    return true;
 }
 
 }

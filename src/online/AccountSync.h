@@ -14,6 +14,7 @@ namespace chainly {
 class ConfigManager;
 class GameData;
 class LoginData;
+class LumioSettings;
 class UserDataSync;
 
 // The player's account on the game server: the sign-in with what its answer brings to the record
@@ -26,6 +27,8 @@ public:
     struct Settings {
         std::string bundleId { "com.chainly.game" };
         std::string appVersion { "0.1.0" };
+        // The build's settings with the review's cipher key; without them no review is sent.
+        const LumioSettings* cipher { nullptr };
     };
     // The preference that keeps the device's own id for the guest sign-in.
     static constexpr const char* DEVICE_ID_KEY { "DeviceUniqueIdentifier" };
@@ -46,6 +49,13 @@ public:
     void SetAvatarIndex(int index, NetworkHelper::StatusHandler returnValue);
     void SetLogout(LoginType type, NetworkHelper::StatusHandler returnValue);
     void DeleteAccount(NetworkHelper::StatusHandler returnValue);
+
+    // The settings screen's coupon panel: the code as typed, with the device's id.
+    void SendCouponCode(const std::string& couponCode, NetworkHelper::CouponHandler returnValue);
+    void SetCouponCoinLog(const std::string& couponId, int before, int after);
+    // The support form's feedback, enciphered with the build's review key. Without a key that works
+    // nothing is sent, as the text must never go out in clear; false then.
+    bool SendReview(int star, const std::string& review);
 
     // The device's id: the platform's identifier lower-cased without "-"; made once and kept.
     std::string DeviceId() const;

@@ -83,6 +83,52 @@ namespace {
         EXPECT_TRUE(tierFound);
     }
 
+    TEST_F(ChainlyServerTest, ThrottledUploadsReachTheServerOnlyOutsideTheirWindows)
+    {
+        std::string userId = ServerAnswer::Text(Login("device-windows"), "userId");
+        ASSERT_FALSE(userId.empty());
+        LoginData().SetUserId(userId);
+        auto tier = [](const ServerAnswer::Json& stored) {
+            for (const auto& entry : ServerAnswer::Array(stored, "userNumberCount")) {
+                if (ServerAnswer::Text(entry, "valueName") == "NT5")
+                    return ServerAnswer::Int(entry, "valueCount");
+            }
+            return 0;
+        };
+        auto endOfMove = [this](int score, bool saveFlag) {
+            data.SetCurrentScore(score);
+            data.isSaveData = saveFlag;
+            sync.SetUserDataEndBlockLateUpdate(nullptr);
+        };
+        struct Step {
+            const char* what;
+            std::int64_t after; // seconds after the step before
+            std::function<void()> change;
+            std::function<int(const ServerAnswer::Json&)> read;
+            int stored;
+        };
+        auto score = [](const ServerAnswer::Json& u) { return static_cast<int>(ServerAnswer::Double(u, "currentScore", true)); };
+        auto getCoin = [](const ServerAnswer::Json& u) { return ServerAnswer::Int(u, "getCoin"); };
+        const Step steps[] = {
+            { "first move", 0, [&] { endOfMove(100, false); }, score, 100 },
+            { "move inside 300 s", 299, [&] { endOfMove(200, false); }, score, 100 },
+            { "save flag inside the window", 0, [&] { endOfMove(300, true); }, score, 300 },
+            { "move after 300 s", 2, [&] { endOfMove(400, false); }, score, 400 },
+            { "first coins", 0, [&] { data.SetGetCoin(10); }, getCoin, 10 },
+            { "coins inside 180 s", 180, [&] { data.SetGetCoin(20); }, getCoin, 10 },
+            { "coins after 180 s", 1, [&] { data.SetGetCoin(30); }, getCoin, 30 },
+            { "first tier count", 0, [&] { data.SetNumTypeCount(5, 1); }, tier, 1 },
+            { "tier inside 180 s", 180, [&] { data.SetNumTypeCount(5, 2); }, tier, 1 },
+            { "tier after 180 s", 1, [&] { data.SetNumTypeCount(5, 3); }, tier, 3 },
+        };
+        for (const Step& s : steps) {
+            clock.Advance(static_cast<double>(s.after));
+            s.change();
+            ASSERT_TRUE(Settle());
+            EXPECT_EQ(s.read(Login("device-windows")), s.stored) << s.what;
+        }
+    }
+
     TEST_F(ChainlyServerTest, BothBodyKindsAreAccepted)
     {
         std::string userId = ServerAnswer::Text(Login("device-b"), "userId");

@@ -1,6 +1,8 @@
 // The sign-in and what its answer may change on the device; the profile's small calls.
 
 #include "ads/ConfigManager.h"
+#include "data/LmCipher.h"
+#include "data/LumioSettings.h"
 #include "envelope/Base64.h"
 #include "online/AccountSync.h"
 #include "platform/Device.h"
@@ -371,6 +373,62 @@ namespace {
             c.call(account, collect);
             AnswerLast(500, "");
             EXPECT_EQ(got, (std::vector<int> { c.reported, 10001 }));
+        }
+    }
+
+    TEST_F(AccountSyncTest, CouponLogAndReviewGoOutAsTheirFields)
+    {
+        LumioSettings cipher;
+        cipher.rijndaelKey = "0123456789abcdef0123456789abcdef";
+        cipher.rijndaelIV = "fedcba9876543210";
+        const std::string review = "Too hard at 2048 \"honestly\" \xC3\xA9";
+        const std::string enciphered = LmCipher::EncryptAES(review, cipher).value();
+        struct Case {
+            const char* name;
+            std::function<void(AccountSync&)> call;
+            bool offline;
+            const char* userId;
+            const char* path;    // null: nothing goes out
+            std::string params;
+        };
+        const Case cases[] = {
+            { "coin log", [](AccountSync& a) { a.SetCouponCoinLog("7", 20, 170); }, false, "12", "/User/setCouponCoinLog/",
+                R"({"userId":"12","couponId":"7","before":20,"after":170})" },
+            { "coin log offline", [](AccountSync& a) { a.SetCouponCoinLog("7", 20, 170); }, true, "12", nullptr, "" },
+            { "coin log without an account", [](AccountSync& a) { a.SetCouponCoinLog("7", 20, 170); }, false, "-1", nullptr, "" },
+            { "review", [&](AccountSync& a) { EXPECT_TRUE(a.SendReview(2, review)); }, false, "12", "/User/sendReview/",
+                R"({"userId":"12","userName":"Kim","star":2,"review":")" + enciphered + R"(","appVersion":"0.1.0","countryCode":"US"})" },
+            // The review needs no account: the server files it under no one.
+            { "review without an account", [&](AccountSync& a) { EXPECT_TRUE(a.SendReview(1, review)); }, false, "-1", "/User/sendReview/",
+                R"({"userId":"-1","userName":"Kim","star":1,"review":")" + enciphered + R"(","appVersion":"0.1.0","countryCode":"US"})" },
+            { "review offline", [&](AccountSync& a) { a.SendReview(2, review); }, true, "12", nullptr, "" },
+        };
+        data.SetUserName("Kim");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            http.sent.clear();
+            account.settings.cipher = &cipher;
+            reachability.SetOffline(c.offline);
+            LoginData().SetUserId(c.userId);
+            c.call(account);
+            if (!c.path) {
+                EXPECT_TRUE(http.sent.empty());
+                continue;
+            }
+            ASSERT_EQ(http.sent.size(), 1u);
+            EXPECT_EQ(SentPath(0), c.path);
+            EXPECT_EQ(Base64::Decode(http.sent[0].Field("params")), c.params);
+        }
+
+        // Without a key that works the text would go out in clear: nothing goes out.
+        reachability.SetOffline(false);
+        LumioSettings noKey;
+        const LumioSettings* const keyless[] = { nullptr, &noKey };
+        for (const LumioSettings* settings : keyless) {
+            http.sent.clear();
+            account.settings.cipher = settings;
+            EXPECT_FALSE(account.SendReview(2, review));
+            EXPECT_TRUE(http.sent.empty());
         }
     }
 
