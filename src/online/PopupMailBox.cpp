@@ -91,13 +91,18 @@ void PopupMailBox::OnOpen()
 void PopupMailBox::StartLoading()
 {
     textLoading->SetVisible(true);
-    auto show = [this](int dots) { textLoading->SetText(m_localization.Term("DataLoading") + std::string(static_cast<std::size_t>(dots), '.')); };
-    show(0);
-    seq = GetScope().CallRepeating(LOADING_FRAME, [show, frame = 0]() mutable {
-        frame = (frame + 1) % LOADING_FRAMES;
-        show(frame);
+    m_loadingFrame = 0;
+    ShowLoadingFrame();
+    seq = GetScope().CallRepeating(LOADING_FRAME, [this] {
+        m_loadingFrame = (m_loadingFrame + 1) % LOADING_FRAMES;
+        ShowLoadingFrame();
     });
     m_network.LoadUserMailBox(m_sync.Account(), GetScope().Wrap([this](std::optional<ServerAnswer::Json> list) { OnLoaded(std::move(list)); }));
+}
+
+void PopupMailBox::ShowLoadingFrame()
+{
+    textLoading->SetText(m_localization.Term("DataLoading") + std::string(static_cast<std::size_t>(m_loadingFrame), '.'));
 }
 
 void PopupMailBox::OnLoaded(std::optional<ServerAnswer::Json> list)

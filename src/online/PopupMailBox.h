@@ -58,6 +58,8 @@ protected:
 
 private:
     void StartLoading();
+    // "DataLoading" and as many dots as the frame's number.
+    void ShowLoadingFrame();
     void OnLoaded(std::optional<ServerAnswer::Json> list);
     void Claim(const MailBox& mail);
     void OnClaimed(const MailBox& listed, bool claimed, const std::optional<ServerAnswer::Json>& mail);
@@ -75,6 +77,7 @@ private:
     Localization& m_localization;
     PopupController& m_popups;
     SecondCountdown coTimer;
+    int m_loadingFrame { 0 };
     bool m_claiming { false };
     // Inside a row's bind: the list must not be rebuilt under it.
     bool m_binding { false };

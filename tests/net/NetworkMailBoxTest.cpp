@@ -80,8 +80,9 @@ namespace {
             EXPECT_EQ(result.results, 1);
             EXPECT_EQ(result.claimed, c.claimed);
             EXPECT_EQ(result.mail.has_value(), c.claimed);
-            if (result.mail)
+            if (result.mail) {
                 EXPECT_EQ(ServerAnswer::Text(*result.mail, "mailId"), "7");
+            }
         }
     }
 

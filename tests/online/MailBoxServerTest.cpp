@@ -26,6 +26,7 @@
 #include "server/ServerProcess.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace chainly {
 namespace {
@@ -38,6 +39,8 @@ namespace {
         void SetUp() override
         {
             test::ServerPlayerRecord::SetUp();
+            if (HasFatalFailure())
+                return;
             test::LoadShippedLanguages(localization);
             popups.Attach(popups.popupGetReward, PopupGetReward::NAME, [this] { return std::make_unique<PopupGetReward>(wallet, localization); });
             popups.Attach(popups.popupMailBox, PopupMailBox::NAME,
@@ -80,7 +83,10 @@ namespace {
         bool OpenAndLoad()
         {
             popups.ShowPopupMailBox(nullptr, nullptr);
-            return Until([this] { return Popup() && !Popup()->textLoading->IsVisible(); }) && Until([this] { return www.PendingCount() == 0; });
+            const bool loaded = Until([this] { return Popup() && !Popup()->textLoading->IsVisible() && www.PendingCount() == 0; });
+            // Past the opening animation, which holds touches.
+            driver.Seconds(0.5);
+            return loaded;
         }
         std::vector<ListMailBox*> Rows() const
         {
@@ -135,7 +141,10 @@ namespace {
         ASSERT_EQ(Rows().size(), 1u);
         EXPECT_EQ(Rows()[0]->textTitle->Text(), "Welcome back");
         EXPECT_EQ(Rows()[0]->textReward->Text(), "300");
-        EXPECT_NE(Rows()[0]->textTimer->Text().find("2D 23:59:"), std::string::npos) << Rows()[0]->textTimer->Text();
+        // Three days from the command, give or take the second it took.
+        const std::string timer = Rows()[0]->textTimer->Text();
+        const std::string left = localization.Term("RemainTime") + ": ";
+        EXPECT_TRUE(timer == left + "3D 00:00:00" || timer.rfind(left + "2D 23:59:5", 0) == 0) << timer;
 
         ASSERT_TRUE(ClaimFirst());
         EXPECT_EQ(data.CoinCount(), coins + 300);

@@ -64,10 +64,22 @@ namespace {
             popups.ShowPopupMailBox([this] { ++rewardsShown; }, nullptr);
             driver.Seconds(0.5);
         }
+        // The mailbox's calls only: the record's own reports (coins) go out beside them.
+        std::vector<const RecordingHttp::Sent*> MailCalls() const
+        {
+            std::vector<const RecordingHttp::Sent*> calls;
+            for (const auto& sent : http.sent)
+                if (sent.request.url.find("MailBox/") != std::string::npos)
+                    calls.push_back(&sent);
+            return calls;
+        }
+        std::string PathOf(const RecordingHttp::Sent& sent) const { return sent.request.url.substr(record.network.ServerUrl.size()); }
+        static std::string ParamsOf(const RecordingHttp::Sent& sent) { return Base64::Decode(sent.Field("params")).value_or(""); }
+        // Answers the latest mailbox call.
         void Answer(const std::string& body, long status = 200)
         {
-            ASSERT_NE(http.Last(), nullptr);
-            http.Answer(http.Last()->id, status, body);
+            ASSERT_FALSE(MailCalls().empty());
+            http.Answer(MailCalls().back()->id, status, body);
             http.Pump();
             driver.Frames(2);
         }
@@ -96,8 +108,6 @@ namespace {
             driver.Tap(Rows().at(row)->buttonGetReward->CanvasCenter());
             driver.Frames(1);
         }
-        std::string SentPath(std::size_t i) const { return http.sent.at(i).request.url.substr(record.network.ServerUrl.size()); }
-        std::string SentParams(std::size_t i) const { return Base64::Decode(http.sent.at(i).Field("params")).value_or(""); }
 
         test::LocalPlayerRecord record;
         DesktopReachability reachability;
@@ -135,9 +145,9 @@ TEST(ListMailBoxTime, DaysShowOnlyFromOneWholeDay)
 TEST_F(PopupMailBoxTest, LoadsTheListWhileTheDotsRunAndShowsEachMail)
 {
     Open();
-    ASSERT_EQ(http.sent.size(), 1u);
-    EXPECT_EQ(SentPath(0), "/User/loadUserMailBox/");
-    EXPECT_EQ(SentParams(0), R"({"userId":"12"})");
+    ASSERT_EQ(MailCalls().size(), 1u);
+    EXPECT_EQ(PathOf(*MailCalls()[0]), "/User/loadUserMailBox/");
+    EXPECT_EQ(ParamsOf(*MailCalls()[0]), R"({"userId":"12"})");
     EXPECT_TRUE(driver.IsShown(LOADING));
     const std::string loading = localization.Term("DataLoading");
     driver.Seconds(0.2);
@@ -175,7 +185,7 @@ TEST_F(PopupMailBoxTest, NothingToShowIsTheEmptyMailbox)
         record.data.SetMailCount(1);
         Open();
         if (c.offline) {
-            EXPECT_TRUE(http.sent.empty());
+            EXPECT_TRUE(MailCalls().empty());
         } else if (c.body) {
             Answer(c.body, c.httpStatus);
         } else {
@@ -235,13 +245,13 @@ TEST_F(PopupMailBoxTest, AClaimGrantedPaysItsCoinsOnceThroughTheRewardPopup)
         rewardsShown = 0;
         OpenWith({ Mail(7, c.type, "Coin", 250, "gift", false, 600) });
         TapClaim(0);
-        ASSERT_EQ(http.sent.size(), 2u);
-        EXPECT_EQ(SentPath(1), c.path);
-        EXPECT_EQ(SentParams(1), R"({"userId":"12","mailId":7})");
+        ASSERT_EQ(MailCalls().size(), 2u);
+        EXPECT_EQ(PathOf(*MailCalls()[1]), c.path);
+        EXPECT_EQ(ParamsOf(*MailCalls()[1]), R"({"userId":"12","mailId":7})");
         EXPECT_TRUE(driver.IsShown(INDICATOR));
         // A second tap before the answer asks for nothing more.
         Rows().at(0)->GetReward();
-        EXPECT_EQ(http.sent.size(), 2u);
+        EXPECT_EQ(MailCalls().size(), 2u);
 
         Answer(std::string(R"({"result":{"status":10000},")") + c.answerKey
             + R"(":{"mailId":"7","itemType":"Coin","rewardCount":"250","title":"gift"}})");
@@ -282,17 +292,19 @@ TEST_F(PopupMailBoxTest, AFailedClaimLeavesTheMailAndItsClock)
         OpenWith({ Mail(7, "user", "Coin", 250, "gift", false, 100) });
         TapClaim(0);
         Answer(c.body, c.httpStatus);
+        driver.Seconds(0.5);
         EXPECT_FALSE(driver.IsShown(INDICATOR));
         EXPECT_FALSE(driver.IsShown(REWARD));
         EXPECT_EQ(record.data.CoinCount(), 100);
         EXPECT_EQ(Titles(), (std::vector<std::string> { "gift" }));
-        driver.Seconds(1.1);
+        driver.Seconds(0.6);
         EXPECT_EQ(Rows()[0]->textTimer->Text(), localization.Term("RemainTime") + ": 00:01:39");
         // It can be claimed again.
-        const std::size_t sent = http.sent.size();
+        const std::size_t sent = MailCalls().size();
         TapClaim(0);
-        EXPECT_EQ(http.sent.size(), sent + 1);
+        EXPECT_EQ(MailCalls().size(), sent + 1);
         Answer(R"({"result":{"status":10006}})");
+        driver.Seconds(0.5);
         driver.Back();
         driver.Seconds(0.5);
         ASSERT_EQ(layers.Popups().ShownCount(), 0u);
