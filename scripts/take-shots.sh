@@ -48,8 +48,9 @@ run sponsored-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --script "$(script spon
 run endgame en_US.UTF-8 --server http://127.0.0.1:9 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt)"
 run endgame-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt ko-)"
 
-# The mailbox: a local server on a free port, a first run that signs the player in, the operator's mails
-# to that player (and to everybody), then a run that opens the mailbox and claims the first mail.
+# The mailbox: a local server on a free port (stopped by its PID), a first run that signs the player in,
+# the operator's mails to that player (and to everybody), then a run that opens the mailbox and claims
+# the first mail.
 mkdir -p "$work/server"
 "$server" serve --listen 127.0.0.1:0 --data-dir "$work/server" --access-log off >"$work/server.log" 2>&1 &
 server_pid=$!
@@ -60,17 +61,23 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ -n "$port" ] || { echo "the local server did not start:"; cat "$work/server.log"; exit 1; }
-for lang in en ko; do
-    locale=en_US.UTF-8; title="Welcome back!"
-    [ $lang = ko ] && locale=ko_KR.UTF-8 && title="돌아오신 것을 환영해요!"
-    run "mailbox-$lang" "$locale" --server "http://127.0.0.1:$port" --script "$(script mailbox-sign-in.txt "$lang-")"
-    user="$(sed -n 's#.*"userId": *"\([0-9][0-9]*\)".*#\1#p' "$work/mailbox-$lang/Preferences.json")"
-    [ -n "$user" ] || { echo "mailbox-$lang: the game did not sign in"; cat "$work/mailbox-$lang.log"; exit 1; }
-    "$server" mail add-user --user "$user" --title "Season gift" --coins 1200 --days 2 --data-dir "$work/server" >/dev/null
-    "$server" mail add-user --user "$user" --title "$title" --coins 500 --days 7 --data-dir "$work/server" >/dev/null
-done
-"$server" mail add-common --title "Thanks for playing" --coins 100 --unlimited --data-dir "$work/server" >/dev/null
+signed_in() { # a run's data folder: the account id the game signed in with
+    local user
+    user="$(sed -n 's#.*"userId": *"\([0-9][0-9]*\)".*#\1#p' "$work/$1/Preferences.json")"
+    [ -n "$user" ] || { echo "$1: the game did not sign in" >&2; cat "$work/$1.log" >&2; exit 1; }
+    echo "$user"
+}
+send() { "$server" mail "$@" --data-dir "$work/server" >/dev/null; }
+# Seeded alike, both languages' runs are the same guest: the Korean run finds what the English one left.
+run mailbox-en en_US.UTF-8 --server "http://127.0.0.1:$port" --script "$(script mailbox-sign-in.txt)"
+user="$(signed_in mailbox-en)"
+send add-user --user "$user" --title "Season gift" --coins 1200 --days 2
+send add-user --user "$user" --title "Welcome back!" --coins 500 --days 7
+send add-common --title "Thanks for playing" --coins 100 --unlimited
 run mailbox-en en_US.UTF-8 --server "http://127.0.0.1:$port" --script "$(script mailbox.txt)"
+run mailbox-ko ko_KR.UTF-8 --server "http://127.0.0.1:$port" --script "$(script mailbox-sign-in.txt ko-)"
+user="$(signed_in mailbox-ko)"
+send add-user --user "$user" --title "돌아오신 것을 환영해요!" --coins 500 --days 7
 run mailbox-ko ko_KR.UTF-8 --server "http://127.0.0.1:$port" --script "$(script mailbox.txt ko-)"
 kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
 server_pid=""
