@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the main screens, for a look before a release: the daily bonus, the reward popup and the main
 # panel (English and Korean), the game panel mid-game, the three items in use (also in Korean), the exit
-# question, the sponsored video, and the end of a game (out of moves, game over, continued; also in Korean).
+# question, the sponsored video, the end of a game (out of moves, game over, continued; also in Korean), and
+# the mailbox with mail sent by the operator to a player of a local server.
 # Headless (SDL's dummy video driver),
 # deterministic (--seed, --now), each run on a fresh data folder.
 #   scripts/take-shots.sh [OUT_DIR]     (default build/shots; builds the Release game first)
@@ -9,10 +10,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mkdir -p "${1:-$root/build/shots}" && cd "${1:-$root/build/shots}" && pwd)"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/release" --target chainly >/dev/null
+cmake --build "$root/build/release" --target chainly chainly-server >/dev/null
 game="$root/build/release/src/frontend/sdl/chainly"
+server="$root/build/release/server/chainly-server"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+server_pid=""
+trap '[ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 run() { # name, language, then the game's arguments
     local name="$1" lang="$2"
@@ -44,4 +47,38 @@ run sponsored-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --script "$(script spon
 # Its free coins come by video, which needs a network as above.
 run endgame en_US.UTF-8 --server http://127.0.0.1:9 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt)"
 run endgame-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt ko-)"
+
+# The mailbox: a local server on a free port (stopped by its PID), a first run that signs the player in,
+# the operator's mails to that player (and to everybody), then a run that opens the mailbox and claims
+# the first mail.
+mkdir -p "$work/server"
+"$server" serve --listen 127.0.0.1:0 --data-dir "$work/server" --access-log off >"$work/server.log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 1 100); do
+    port="$(sed -n 's#.*127\.0\.0\.1:\([0-9][0-9]*\).*#\1#p' "$work/server.log" | head -n 1)"
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || { echo "the local server did not start:"; cat "$work/server.log"; exit 1; }
+signed_in() { # a run's data folder: the account id the game signed in with
+    local user
+    user="$(sed -n 's#.*"userId": *"\([0-9][0-9]*\)".*#\1#p' "$work/$1/Preferences.json")"
+    [ -n "$user" ] || { echo "$1: the game did not sign in" >&2; cat "$work/$1.log" >&2; exit 1; }
+    echo "$user"
+}
+send() { "$server" mail "$@" --data-dir "$work/server" >/dev/null; }
+# Seeded alike, both languages' runs are the same guest: the Korean run finds what the English one left.
+run mailbox-en en_US.UTF-8 --server "http://127.0.0.1:$port" --script "$(script mailbox-sign-in.txt)"
+user="$(signed_in mailbox-en)"
+send add-user --user "$user" --title "Season gift" --coins 1200 --days 2
+send add-user --user "$user" --title "Welcome back!" --coins 500 --days 7
+send add-common --title "Thanks for playing" --coins 100 --unlimited
+run mailbox-en en_US.UTF-8 --server "http://127.0.0.1:$port" --script "$(script mailbox.txt)"
+run mailbox-ko ko_KR.UTF-8 --server "http://127.0.0.1:$port" --script "$(script mailbox-sign-in.txt ko-)"
+user="$(signed_in mailbox-ko)"
+send add-user --user "$user" --title "돌아오신 것을 환영해요!" --coins 500 --days 7
+run mailbox-ko ko_KR.UTF-8 --server "http://127.0.0.1:$port" --script "$(script mailbox.txt ko-)"
+kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
+server_pid=""
 ls "$out"

@@ -52,6 +52,16 @@ std::optional<std::int64_t> IntOption(const Options& o, const std::string& name,
     return v;
 }
 
+// The game shows a title as its characters stand between the answer's quotes, so a quote, a
+// backslash or a control character would reach the player as an escape.
+bool IsShowableTitle(const std::string& title)
+{
+    for (unsigned char c : title)
+        if (c < 0x20 || c == 0x7F || c == '"' || c == '\\')
+            return false;
+    return true;
+}
+
 int AddMail(SqlConnection& db, const Options& o, bool personal, std::FILE* out, std::FILE* err)
 {
     const std::int64_t now = Clock::Get().UnixSeconds();
@@ -60,8 +70,10 @@ int AddMail(SqlConnection& db, const Options& o, bool personal, std::FILE* out, 
     auto coins = IntOption(o, "coins", 1, INT32_MAX, err);
     auto days = IntOption(o, "days", 1, 3650, err);
     auto starts = IntOption(o, "starts", 0, INT64_MAX / 2, err);
-    if (title == o.values.end() || title->second.empty() || title->second.size() > 200 || !coins || (!days && !o.unlimited)) {
-        std::fprintf(err, "mail needs --title (1 to 200 bytes), --coins N and --days D or --unlimited\n");
+    if (title == o.values.end() || title->second.empty() || title->second.size() > 200 || !IsShowableTitle(title->second) || !coins
+        || (!days && !o.unlimited)) {
+        std::fprintf(err, "mail needs --title (1 to 200 bytes, no quotes, backslashes or control characters), --coins N and --days D or "
+                          "--unlimited\n");
         return 2;
     }
     mail.title = title->second;

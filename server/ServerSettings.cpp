@@ -34,7 +34,7 @@ const char* ServerSettings::Usage()
 commands:
   serve                         run the game server
   mail add-common --title T --coins N [--days D | --unlimited] [--starts UNIX]
-  mail add-user --user ID --title T --coins N [--days D | --unlimited]
+  mail add-user --user ID --title T --coins N [--days D | --unlimited] [--starts UNIX]
   coupon add --code CODE --coins N [--days D] [--uses N] [--starts UNIX]
   config set KEY VALUE          change an operator setting (see config list)
   config list                   print every setting with its value

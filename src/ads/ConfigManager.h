@@ -26,8 +26,8 @@ public:
     // The coupon panel opens once the player has dragged more chains than the server's limit.
     bool AllowsCouponPanel(int totalDragCount) const { return COUPONPANEL_ENABLED && LIMIT_DRAG < totalDragCount; }
 
-    // After every Apply.
-    Signal<> changed;
+    // After every Apply. Those who only read the values may still listen.
+    mutable Signal<> changed;
 
     static int ReadNumber(const nlohmann::json& config, const char* key);
 };

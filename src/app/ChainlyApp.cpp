@@ -15,6 +15,7 @@
 #include "flow/PopupGameOver.h"
 #include "flow/PopupOutOfMove.h"
 #include "flow/PopupReplay.h"
+#include "online/PopupMailBox.h"
 #include "online/UpdateNotice.h"
 #include "online/UserDataSync.h"
 #include "platform/FileSystem.h"
@@ -131,6 +132,7 @@ void ChainlyApp::Start()
     m_popups->Attach(m_popups->popupReplay, PopupReplay::NAME,
         [this] { return std::make_unique<PopupReplay>(*m_record, *m_wallet, m_services.localization, *m_popups); });
     AttachRewardPopups();
+    AttachOnlinePopups();
     m_popups->Attach(m_popups->popupOutOfMove, PopupOutOfMove::NAME, [this] {
         return std::make_unique<PopupOutOfMove>(*m_record, *m_wallet, m_services.localization, *m_popups, m_services.Videos());
     });
@@ -167,6 +169,15 @@ void ChainlyApp::AttachRewardPopups()
     if (m_usesPlayerRecord)
         m_popups->Attach(m_popups->popupDailyBonus, PopupDailyBonus::NAME, [this] {
             return std::make_unique<PopupDailyBonus>(m_services.data, m_services.localization, *m_popups, m_services.Videos());
+        });
+}
+
+void ChainlyApp::AttachOnlinePopups()
+{
+    // The mailbox speaks for the signed-in account of the stored record.
+    if (m_usesPlayerRecord)
+        m_popups->Attach(m_popups->popupMailBox, PopupMailBox::NAME, [this] {
+            return std::make_unique<PopupMailBox>(m_services.data, m_services.network, m_services.sync, m_services.localization, *m_popups);
         });
 }
 

@@ -126,6 +126,9 @@ void GameScene::Enter()
     if (m_context.sync)
         m_context.sync->SetLeaderboardSeason(0, scope.Wrap([this](int) { ShowSeason(); }));
     m_main->ShowMailBoxButton(m_context.config ? m_context.config->MAILBOX_ENABLED : ConfigManager {}.MAILBOX_ENABLED);
+    // The server's value comes with the sign-in, which answers after the scene is up.
+    if (m_context.config)
+        scope.Connect(m_context.config->changed, [this] { m_main->ShowMailBoxButton(m_context.config->MAILBOX_ENABLED); });
 }
 
 void GameScene::BindMainKeys()

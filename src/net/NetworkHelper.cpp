@@ -446,6 +446,61 @@ void NetworkHelper::SendReview(const Account& account, int star, std::string_vie
     Post("/User/sendReview/", params, nullptr);
 }
 
+// The mailbox -------------------------------------------------------------------------------
+
+void NetworkHelper::LoadUserMailBox(const Account& account, MailListHandler returnValue)
+{
+    if (!Reachability::Reachable() || !account.exists) {
+        if (returnValue)
+            returnValue(std::nullopt);
+        return;
+    }
+    Params params;
+    params["userId"] = account.userId;
+    Post("/User/loadUserMailBox/", params, [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+        std::optional<ServerAnswer::Json> list;
+        if (answer && answer->IsOk()) {
+            auto array = ServerAnswer::Array(answer->json(), "listMailBox");
+            if (!array.is_null())
+                list = std::move(array);
+        }
+        if (returnValue)
+            returnValue(std::move(list));
+    });
+}
+
+void NetworkHelper::GetUserMailBox(const Account& account, int mailId, MailClaimHandler returnValue)
+{
+    ClaimMail("/User/getUserMailBox/", "userMail", account, mailId, std::move(returnValue));
+}
+
+void NetworkHelper::GetCommonMailBox(const Account& account, int mailId, MailClaimHandler returnValue)
+{
+    ClaimMail("/User/getCommonMailBox/", "commonMail", account, mailId, std::move(returnValue));
+}
+
+void NetworkHelper::ClaimMail(std::string_view path, std::string_view answerKey, const Account& account, int mailId,
+    MailClaimHandler returnValue)
+{
+    if (!Reachability::Reachable() || !account.exists) {
+        if (returnValue)
+            returnValue(false, std::nullopt);
+        return;
+    }
+    Params params;
+    params["userId"] = account.userId;
+    params["mailId"] = mailId;
+    Post(path, params, [answerKey = std::string(answerKey), returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+        ServerAnswer::Json mail;
+        if (answer && answer->IsOk())
+            mail = ServerAnswer::Object(answer->json(), answerKey);
+        // A claim without the mail it granted pays nothing, so it reads as not claimed.
+        const bool claimed = mail.is_object();
+        if (returnValue)
+            returnValue(claimed, claimed ? std::optional<ServerAnswer::Json>(std::move(mail)) : std::nullopt);
+    });
+}
+
 // The season reports ------------------------------------------------------------------------
 
 std::vector<SeasonUserData> NetworkHelper::SeasonResults(const ServerAnswer::Json& list)

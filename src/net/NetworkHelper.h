@@ -227,6 +227,16 @@ public:
     };
     void SendReview(const Account& account, int star, std::string_view cipherText, const ReviewValues& values);
 
+    // The mailbox ---------------------------------------------------------------------------
+    // Each reports once, also when no answer came; offline or without an account at once.
+    // The answer's "listMailBox" array on status 10000, else none.
+    using MailListHandler = std::function<void(std::optional<ServerAnswer::Json> listMailBox)>;
+    void LoadUserMailBox(const Account& account, MailListHandler returnValue);
+    // Claims one mail: (true, the claimed mail) on status 10000, else (false, none). The caller pays.
+    using MailClaimHandler = std::function<void(bool claimed, std::optional<ServerAnswer::Json> mail)>;
+    void GetUserMailBox(const Account& account, int mailId, MailClaimHandler returnValue);
+    void GetCommonMailBox(const Account& account, int mailId, MailClaimHandler returnValue);
+
     // The uploads' parameters: "userId", then the fields in the order the record's table gives them.
     static Params CoinParams(const Account& account, const CoinValues& coins);
     static Params EndBlockParams(const Account& account, const EndBlockValues& values);
@@ -266,6 +276,7 @@ private:
     void ApplyReportAnswer(const std::optional<ServerAnswer>& answer, const MailCountHandler& onMailCount);
     bool AccountGuards(const Account& account, const StatusHandler& returnValue);
     void PostForStatus(std::string_view path, const Params& params, StatusHandler returnValue);
+    void ClaimMail(std::string_view path, std::string_view answerKey, const Account& account, int mailId, MailClaimHandler returnValue);
     bool SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler);
 
     LmWWW& m_www;

@@ -121,10 +121,15 @@ TEST_F(GameSceneFlowTest, StartsOnTheMainPanelInTheGamesOrder)
     EXPECT_EQ(driver.TextOf("Popups/PopupMessage/Panel/TextMessage"), localization.Term("Ui_ExitDescript"));
 }
 
-// Offline, nothing has said the mailbox is open: its key stays away.
+// Offline, nothing has said the mailbox is open: its key stays away. The sign-in's answer comes
+// after the scene is up, and the key follows it.
 TEST_F(GameSceneFlowTest, TheMailboxKeyFollowsTheServersValue)
 {
     StartScene();
+    EXPECT_FALSE(game->Main()->objcButtonMailBox->IsVisible());
+    config.Apply({ { "MAILBOX_ENABLED", "1" } });
+    EXPECT_TRUE(game->Main()->objcButtonMailBox->IsVisible());
+    config.Apply({ { "MAILBOX_ENABLED", "0" } });
     EXPECT_FALSE(game->Main()->objcButtonMailBox->IsVisible());
 }
 

@@ -248,6 +248,29 @@ TEST_F(ServerProcessTest, StopsCleanlyOnSigtermAndKeepsItsData)
     EXPECT_EQ(again.Stop(SIGINT), 0);
 }
 
+// The game shows a title as it stands between the answer's quotes: one that JSON must escape is refused.
+TEST_F(ServerProcessTest, MailTitlesTheGameCannotShowAreRefused)
+{
+    const std::string id = Login("titled");
+    const struct {
+        const char* title;
+        bool added;
+    } cases[] = {
+        { "Welcome back!", true },
+        { "\xea\xb0\x80 gift", true },
+        { "a \"quoted\" gift", false },
+        { "back\\slash", false },
+        { "two\nlines", false },
+        { "tab\tbed", false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Admin({ "mail", "add-user", "--user", id, "--title", c.title, "--coins", "5", "--days", "1" }).exitCode == 0, c.added)
+            << c.title;
+        EXPECT_EQ(Admin({ "mail", "add-common", "--title", c.title, "--coins", "5", "--unlimited" }).exitCode == 0, c.added) << c.title;
+    }
+    EXPECT_EQ(Post("/User/loadUserMailBox/", { { "userId", id } })["listMailBox"].size(), 4u);
+}
+
 TEST_F(ServerProcessTest, OperatorCommandsChangeWhatPlayersSee)
 {
     const std::string id = Login("operated");
