@@ -40,6 +40,7 @@ namespace {
 struct Player {
     std::string device;
     std::string userId;
+    std::string sessionToken; // from the sign-in, carried by every call naming the player
     double ackedSeason { 0 };   // sum of acknowledged season gains
     double ackedBest { 0 };     // highest acknowledged best score
     std::vector<double> latenciesMs;
@@ -50,7 +51,10 @@ struct Player {
 std::optional<Json> Call(httplib::Client& client, const std::string& path, const Json& params, Player& p)
 {
     const auto start = Clock::now();
-    auto res = client.Post(path.c_str(), httplib::Params { { "params", Base64::Encode(CompactJson::Print(params)) } });
+    Json sent = params;
+    if (!p.sessionToken.empty() && sent.contains("userId"))
+        sent["sessionToken"] = p.sessionToken;
+    auto res = client.Post(path.c_str(), httplib::Params { { "params", Base64::Encode(CompactJson::Print(sent)) } });
     p.latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     ++p.requests;
     if (!res || res->status != 200) {
@@ -80,6 +84,7 @@ void Play(const std::string& host, int port, Player& p, Clock::time_point until)
     if (!login)
         return;
     p.userId = (*login)["userData"]["userId"].get<std::string>();
+    p.sessionToken = login->value("sessionToken", "");
     double score = 0;
     for (int move = 1; Clock::now() < until && move < 1000000; ++move) {
         const double gain = 2.0 * move;
