@@ -337,10 +337,13 @@ TEST(ServerPostgresTest, TwoServersShareOneDatabase)
     if (url.empty())
         GTEST_SKIP() << "no PostgreSQL test cluster (test.sh starts one when PostgreSQL is installed)";
     TempDir dir;
+    // One secret for both, as behind a load balancer, so each accepts the tokens the other signed.
+    const std::string secret = dir.Path() + "/session.secret";
+    std::ofstream(secret) << "0123456789abcdef0123456789abcdef\n";
     ServerProcess first;
     ServerProcess second;
-    ASSERT_TRUE(first.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off" }));
-    ASSERT_TRUE(second.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off" }));
+    ASSERT_TRUE(first.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off", "--session-secret-file", secret }));
+    ASSERT_TRUE(second.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off", "--session-secret-file", secret }));
     EXPECT_EQ(first.Banner().find(url), std::string::npos) << "the address may hold a password";
 
     auto post = [](ServerProcess& server, const std::string& path, const Json& params) {
@@ -351,9 +354,10 @@ TEST(ServerPostgresTest, TwoServersShareOneDatabase)
     Json login = post(first, "/User/login/", { { "loginType", "GUEST" }, { "loginId", "shared" }, { "deviceId", "shared" } });
     ASSERT_EQ(StatusOf(login), 10000);
     const std::string id = login["userData"]["userId"];
-    EXPECT_EQ(StatusOf(post(second, "/User/setNickName/", { { "userId", id }, { "userName", "Both" } })), 10000);
-    EXPECT_EQ(StatusOf(post(first, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "40" } })), 10000);
-    EXPECT_EQ(post(second, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "2" } })["score"], "42");
+    const std::string token = login["sessionToken"];
+    EXPECT_EQ(StatusOf(post(second, "/User/setNickName/", { { "userId", id }, { "userName", "Both" }, { "sessionToken", token } })), 10000);
+    EXPECT_EQ(StatusOf(post(first, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "40" }, { "sessionToken", token } })), 10000);
+    EXPECT_EQ(post(second, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "2" }, { "sessionToken", token } })["score"], "42");
     Json again = post(second, "/User/login/", { { "loginType", "GUEST" }, { "loginId", "shared" }, { "deviceId", "shared" } });
     EXPECT_EQ(again["userData"]["userId"], id);
     EXPECT_EQ(again["userData"]["userName"], "Both");
