@@ -177,6 +177,8 @@ Reply AccountApi::Login(ApiContext& c)
     Reply reply;
     reply.topLevel["userData"] = std::move(*data);
     reply.topLevel["mailCount"] = MailApi::Count(c.db, user->userId, c.now);
+    // What every later call for this player carries.
+    reply.topLevel["sessionToken"] = c.sessions.Issue(user->userId, c.now);
     return reply;
 }
 
@@ -266,7 +268,7 @@ Reply AccountApi::DeleteUser(ApiContext& c)
 void AccountApi::Register(Router& router)
 {
     router.Add("/User/login/", Caller::Anyone, Login);
-    router.Add("/User/getMyInfo/", Caller::Player, GetMyInfo);
+    router.Add("/User/getMyInfo/", Caller::Reader, GetMyInfo); // ranks the boards show anyway
     router.Add("/User/setNickName/", Caller::Player, SetNickName);
     router.Add("/User/setAvatarIndex/", Caller::Player, SetAvatarIndex);
     router.Add("/User/setLogout/", Caller::Player, SetLogout);

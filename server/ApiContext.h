@@ -3,6 +3,7 @@
 #include "Params.h"
 #include "RemoteConfig.h"
 #include "Reply.h"
+#include "SessionTokens.h"
 #include "SqlConnection.h"
 #include "Users.h"
 
@@ -14,13 +15,15 @@ namespace chainly {
 
 // What one handler gets: the request's parameters, a database connection of its own for the
 // length of the request, the time, the operator's settings and, for calls that name a player,
-// that player's row (checked to exist and not to be banned before the handler runs).
+// that player's row (checked to exist, not to be banned and, where the path acts for the player,
+// to be vouched for by the caller's session token before the handler runs).
 struct ApiContext {
     SqlConnection& db;
     const Params& params;
     std::int64_t now { 0 };
     const RemoteConfig& config;
     std::optional<UserRecord> user;
+    const SessionTokens& sessions;
 };
 
 using ApiHandler = std::function<Reply(ApiContext&)>;
@@ -28,8 +31,9 @@ using ApiHandler = std::function<Reply(ApiContext&)>;
 // Who may call a path.
 enum class Caller {
     Anyone,       // sign-in
-    Player,       // "userId" must name an existing, unbanned account
-    PlayerOrNone, // the same, but "-1" (no account yet) is let through
+    Reader,       // "userId" must name an existing, unbanned account: reads of what the boards show anyway
+    Player,       // the same, and "sessionToken" must be a valid token of that account
+    PlayerOrNone, // the same as Player, but "-1" (no account yet) is let through without a token
 };
 
 }

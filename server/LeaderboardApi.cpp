@@ -142,17 +142,18 @@ Reply HallOfFame(ApiContext& c)
 
 void LeaderboardApi::Register(Router& router)
 {
-    router.Add("/User/getLeaderboardSeason/", Caller::Player, SeasonBoard(Span::Around));
-    router.Add("/User/getLeaderboardSeasonTop100/", Caller::Player, SeasonBoard(Span::Top));
-    router.Add("/User/getLeaderboard/", Caller::Player, ScoreBoard(Span::Around, false));
-    router.Add("/User/getLeaderboardTop100/", Caller::Player, ScoreBoard(Span::Top, false));
-    router.Add("/User/getLeaderboardLocal/", Caller::Player, ScoreBoard(Span::Around, true));
-    router.Add("/User/getLeaderboardLocalTop100/", Caller::Player, ScoreBoard(Span::Top, true));
-    router.Add("/User/getLeaderboardHallOfFame/", Caller::Player, HallOfFame);
-    router.Add("/User/getLeaderboardBlock/", Caller::Player, BlockBoard(Span::Around, false));
-    router.Add("/User/getLeaderboardBlockTop100/", Caller::Player, BlockBoard(Span::Top, false));
-    router.Add("/User/getLeaderboardBlockLocal/", Caller::Player, BlockBoard(Span::Around, true));
-    router.Add("/User/getLeaderboardBlockLocalTop100/", Caller::Player, BlockBoard(Span::Top, true));
+    // The boards change nothing and show what every player sees: any existing account may read them.
+    router.Add("/User/getLeaderboardSeason/", Caller::Reader, SeasonBoard(Span::Around));
+    router.Add("/User/getLeaderboardSeasonTop100/", Caller::Reader, SeasonBoard(Span::Top));
+    router.Add("/User/getLeaderboard/", Caller::Reader, ScoreBoard(Span::Around, false));
+    router.Add("/User/getLeaderboardTop100/", Caller::Reader, ScoreBoard(Span::Top, false));
+    router.Add("/User/getLeaderboardLocal/", Caller::Reader, ScoreBoard(Span::Around, true));
+    router.Add("/User/getLeaderboardLocalTop100/", Caller::Reader, ScoreBoard(Span::Top, true));
+    router.Add("/User/getLeaderboardHallOfFame/", Caller::Reader, HallOfFame);
+    router.Add("/User/getLeaderboardBlock/", Caller::Reader, BlockBoard(Span::Around, false));
+    router.Add("/User/getLeaderboardBlockTop100/", Caller::Reader, BlockBoard(Span::Top, false));
+    router.Add("/User/getLeaderboardBlockLocal/", Caller::Reader, BlockBoard(Span::Around, true));
+    router.Add("/User/getLeaderboardBlockLocalTop100/", Caller::Reader, BlockBoard(Span::Top, true));
 }
 
 }

@@ -34,6 +34,14 @@ static Router::Outcome Answer(const Reply& reply)
     return { reply.status, reply.Body() };
 }
 
+bool Router::SessionAccepted(const Params& params, std::int64_t userId, std::int64_t now) const
+{
+    if (!params.Has("sessionToken"))
+        return m_allowTokenless;
+    auto token = params.Text("sessionToken", SessionTokens::kMaxTokenLength);
+    return token && m_sessions.Verify(*token, userId, now) == SessionTokens::Check::Valid;
+}
+
 Router::Outcome Router::Handle(const std::string& path, const std::string* paramsBase64)
 {
     auto route = m_routes.find(path);
@@ -64,7 +72,7 @@ Router::Outcome Router::Handle(const std::string& path, const std::string* param
             return Answer(Reply::Status(ResultCode::RESULT_ERROR_MAINTENANCE));
 
         Params params(*object);
-        ApiContext context { *lease, params, Clock::Get().UnixSeconds(), *config, std::nullopt };
+        ApiContext context { *lease, params, Clock::Get().UnixSeconds(), *config, std::nullopt, m_sessions };
         const Caller caller = route->second.first;
         if (caller != Caller::Anyone) {
             auto userIdText = params.Text("userId", 16);
@@ -76,6 +84,9 @@ Router::Outcome Router::Handle(const std::string& path, const std::string* param
                 context.user = Users::Find(*lease, *userId);
                 if (!context.user)
                     return Answer(Reply::WrongData());
+                // Before the ban: without the player's token nothing about the account is told.
+                if (caller != Caller::Reader && !SessionAccepted(params, *userId, context.now))
+                    return Answer(Reply::Status(ResultCode::RESULT_ERROR_SESSION));
                 if (context.user->banned)
                     return Answer(Reply::Status(ResultCode::RESULT_ERROR_BANUSER));
             }

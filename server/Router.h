@@ -10,8 +10,8 @@
 namespace chainly {
 
 // Maps the game's paths to handlers and runs the steps every call shares: envelope decoding,
-// maintenance, the caller check, one pooled connection, and a failure answer for anything that
-// throws. Knows nothing of HTTP, so tests drive it in-process.
+// maintenance, the caller check (the account, its ban, its session token), one pooled connection,
+// and a failure answer for anything that throws. Knows nothing of HTTP, so tests drive it in-process.
 class Router {
 public:
     struct Outcome {
@@ -19,8 +19,12 @@ public:
         std::string body;
     };
 
-    explicit Router(Database& db)
+    // allowTokenless lets a call that carries no token at all through, for clients older than the
+    // tokens; a token that is there must still be valid.
+    Router(Database& db, const SessionTokens& sessions, bool allowTokenless)
         : m_db(db)
+        , m_sessions(sessions)
+        , m_allowTokenless(allowTokenless)
     {
     }
 
@@ -35,7 +39,11 @@ public:
     static void AddGameRoutes(Router& router);
 
 private:
+    bool SessionAccepted(const Params& params, std::int64_t userId, std::int64_t now) const;
+
     Database& m_db;
+    const SessionTokens& m_sessions;
+    bool m_allowTokenless { false };
     std::map<std::string, std::pair<Caller, ApiHandler>> m_routes;
 };
 

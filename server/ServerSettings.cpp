@@ -3,7 +3,11 @@
 #include "CorsPolicy.h"
 #include "DecimalText.h"
 
+#include "SessionTokens.h"
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace chainly {
@@ -57,6 +61,12 @@ serve options:
   --port-file FILE              write the bound port here once listening
   --cors-origin ORIGIN[,...]    let a web page on ORIGIN (like http://127.0.0.1:8080) read the
                                 answers; repeatable; * lets any page do it (development only)
+  --session-secret-file FILE    the secret that signs session tokens (at least 32 bytes); or set
+                                CHAINLY_SESSION_SECRET. Every process behind one address needs the
+                                same one. Without it each start makes a random one, and the tokens
+                                it signed are refused after a restart.
+  --allow-tokenless-clients     accept calls that carry no session token at all (clients older
+                                than the tokens); a token that is sent must still be valid
 )";
 }
 
@@ -67,6 +77,8 @@ std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::strin
     s.dataDir = DefaultDataDir();
     if (const char* url = std::getenv("CHAINLY_POSTGRES_URL"))
         s.postgresUrl = url;
+    if (const char* secret = std::getenv("CHAINLY_SESSION_SECRET"); serve && secret)
+        s.sessionSecret = secret;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -139,6 +151,21 @@ std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::strin
                 s.corsOrigins.push_back(*origin);
                 from = comma + 1;
             }
+        } else if (serve && a == "--session-secret-file") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            std::ifstream in(*v, std::ios::binary);
+            if (!in) {
+                error = "cannot read the session secret file " + *v;
+                return std::nullopt;
+            }
+            s.sessionSecret.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            // A file written with echo or an editor ends in a line break that is no part of the secret.
+            while (!s.sessionSecret.empty() && (s.sessionSecret.back() == '\n' || s.sessionSecret.back() == '\r'))
+                s.sessionSecret.pop_back();
+        } else if (serve && a == "--allow-tokenless-clients") {
+            s.allowTokenlessClients = true;
         } else if (serve && a == "--rate-limit") {
             auto v = value();
             if (!v)
@@ -170,6 +197,11 @@ std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::strin
     }
     if (s.tlsCert.empty() != s.tlsKey.empty()) {
         error = "--tls-cert and --tls-key go together";
+        return std::nullopt;
+    }
+    if (serve && !s.sessionSecret.empty() && s.sessionSecret.size() < SessionTokens::kMinSecretBytes) {
+        error = "the session secret must be at least " + std::to_string(SessionTokens::kMinSecretBytes)
+            + " bytes (for example the output of: openssl rand -hex 32)";
         return std::nullopt;
     }
     if (s.backend == StorageBackend::Postgres && s.postgresUrl.empty()) {

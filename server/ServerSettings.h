@@ -9,7 +9,8 @@
 namespace chainly {
 
 // Everything an operator sets on the command line (or, for the database address, which may hold
-// a password, in the environment variable CHAINLY_POSTGRES_URL).
+// a password, in the environment variable CHAINLY_POSTGRES_URL; the session secret likewise in
+// CHAINLY_SESSION_SECRET or a file, never on the command line, where every local user can read it).
 struct ServerSettings {
     static constexpr int kDefaultPort = 8470;
 
@@ -27,6 +28,8 @@ struct ServerSettings {
     double rateLimit { 20 };       // requests a second per client address, 0 = none
     std::string portFile;          // written with the bound port once listening
     std::vector<std::string> corsOrigins; // web pages that may read the answers (normalised), "*" any
+    std::string sessionSecret;     // signs the session tokens; empty: a random one per process
+    bool allowTokenlessClients { false }; // calls without any token pass (clients older than the tokens)
 
     bool Tls() const { return !tlsCert.empty() || !tlsKey.empty(); }
     std::string SqlitePath() const { return dataDir + "/chainly.sqlite3"; }

@@ -4,6 +4,7 @@
 #include "HttpService.h"
 #include "Router.h"
 #include "ServerSettings.h"
+#include "SessionTokens.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
@@ -46,7 +47,17 @@ int Serve(const ServerSettings& settings)
     auto db = Database::Open(settings.Storage());
     if (!db)
         return 1;
-    Router router(*db);
+    std::string secret = settings.sessionSecret;
+    if (secret.empty()) {
+        // Fine for one process; several behind one address would refuse each other's tokens.
+        Log::Info("no session secret set (--session-secret-file or CHAINLY_SESSION_SECRET): using a random one for this "
+                  "process; its tokens end with it");
+        secret = SessionTokens::RandomSecret();
+    }
+    const SessionTokens sessions(std::move(secret));
+    if (settings.allowTokenlessClients)
+        Log::Info("calls without a session token are accepted (--allow-tokenless-clients)");
+    Router router(*db, sessions, settings.allowTokenlessClients);
     Router::AddGameRoutes(router);
     HttpService http(router, settings);
     const int port = http.Bind();

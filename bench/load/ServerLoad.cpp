@@ -44,6 +44,7 @@ namespace {
 struct Player {
     std::string device;
     std::string userId;
+    std::string sessionToken; // from the sign-in, carried by every call naming the player
     double ackedSeason { 0 };   // sum of acknowledged season gains
     double ackedBest { 0 };     // highest acknowledged best score
     std::vector<double> latenciesMs;
@@ -57,7 +58,10 @@ bool IsBoardRead(const std::string& path) { return path.rfind("/User/getLeaderbo
 std::optional<Json> Call(httplib::Client& client, const std::string& path, const Json& params, Player& p)
 {
     const auto start = Clock::now();
-    auto res = client.Post(path.c_str(), httplib::Params { { "params", Base64::Encode(CompactJson::Print(params)) } });
+    Json sent = params;
+    if (!p.sessionToken.empty() && sent.contains("userId"))
+        sent["sessionToken"] = p.sessionToken;
+    auto res = client.Post(path.c_str(), httplib::Params { { "params", Base64::Encode(CompactJson::Print(sent)) } });
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     p.latenciesMs.push_back(ms);
     if (IsBoardRead(path))
@@ -93,6 +97,7 @@ bool SignIn(httplib::Client& client, Player& p)
     if (!login)
         return false;
     p.userId = (*login)["userData"]["userId"].get<std::string>();
+    p.sessionToken = login->value("sessionToken", "");
     return true;
 }
 

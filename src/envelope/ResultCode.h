@@ -30,6 +30,9 @@ inline constexpr int RESULT_ERROR_ALREADY_GUILDEXECUTIVES = 10022;
 inline constexpr int RESULT_ERROR_NOTEXIST_USERNAME = 10023;
 inline constexpr int RESULT_ERROR_GUILDNAME_LANGTH = 10024;
 inline constexpr int RESULT_ERROR_DUPLICATE_GUILDNAME = 10025;
+// A call for a player without a valid session token of that player: nothing was changed, and the
+// game signs in again. Every other caller takes it as a refusal, like RESULT_ERROR_WRONG_DATA.
+inline constexpr int RESULT_ERROR_SESSION = 10026;
 }
 
 }

@@ -87,11 +87,22 @@ std::string NetworkHelper::EncodeParams(const Params& params) { return Base64::E
 void NetworkHelper::Post(std::string_view path, const Params& params, AnswerHandler handler)
 {
     LmWWW::Form form;
-    form["params"] = EncodeParams(params);
+    if (!m_sessionToken.empty() && params.is_object() && params.contains("userId") && !params.contains("sessionToken")) {
+        // After the call's own fields, so their order stays as each call lists them.
+        Params withToken = params;
+        withToken["sessionToken"] = m_sessionToken;
+        form["params"] = EncodeParams(withToken);
+    } else {
+        form["params"] = EncodeParams(params);
+    }
     m_www.POST(ServerUrl + std::string(path), form,
-        [handler = std::move(handler)](bool success, std::optional<std::string> response) {
+        [this, handler = std::move(handler)](bool success, std::optional<std::string> response) {
+            auto answer = ServerAnswer::Read(success, response);
+            // The caller's own failure path runs as for any refusal; the renewal only readies the next call.
+            if (answer && answer->status() == RESULT_ERROR_SESSION)
+                sessionRefused.Emit();
             if (handler)
-                handler(ServerAnswer::Read(success, response));
+                handler(std::move(answer));
         },
         REQUEST_TIMEOUT);
 }
@@ -259,7 +270,7 @@ void NetworkHelper::LoginUser(LoginType type, const LoginValues& values, std::fu
             auto userData = ServerAnswer::Object(answer->json(), "userData");
             if (!userData.is_null())
                 login = LoginAnswer { userData, SeasonResults(ServerAnswer::Array(userData, "seasonData")),
-                    ServerAnswer::TruncatedNumber(answer->json(), "mailCount") };
+                    ServerAnswer::TruncatedNumber(answer->json(), "mailCount"), ServerAnswer::Text(answer->json(), "sessionToken") };
         }
         if (login) {
             auto config = ServerAnswer::Object(login->userData, "config");

@@ -47,6 +47,7 @@ public:
     static constexpr int RESULT_ERROR_BANUSER { ResultCode::RESULT_ERROR_BANUSER };
     static constexpr int RESULT_ERROR_WRONG_DATA { ResultCode::RESULT_ERROR_WRONG_DATA };
     static constexpr int RESULT_ERROR_NICK_SYMBOL { ResultCode::RESULT_ERROR_NICK_SYMBOL };
+    static constexpr int RESULT_ERROR_SESSION { ResultCode::RESULT_ERROR_SESSION };
 
     // The desktop game's server when no setting names another (the local chainly-server).
     static constexpr const char* DEFAULT_SERVER_URL { "http://127.0.0.1:8470" };
@@ -83,6 +84,13 @@ public:
 
     // The "config" object some answers carry (the remote configuration values), for whoever applies it.
     Signal<const ServerAnswer::Json&> applyConfig;
+    // The server refused a call for want of a valid session token; whoever signs in renews it.
+    Signal<> sessionRefused;
+
+    // The sign-in's proof that every later call naming the player carries as its last field
+    // "sessionToken". Memory only: a sign-in runs at every start. Empty: none is sent.
+    void SetSessionToken(std::string token) { m_sessionToken = std::move(token); }
+    bool HasSessionToken() const { return !m_sessionToken.empty(); }
 
     // The player's id on the server and whether it names an account (the account guard).
     struct Account {
@@ -161,6 +169,8 @@ public:
         ServerAnswer::Json userData;
         std::vector<SeasonUserData> seasonData;
         std::optional<int> mailCount;
+        // Empty from a server older than the tokens.
+        std::string sessionToken;
     };
     void LoginUser(LoginType type, const LoginValues& values, std::function<void(std::optional<LoginAnswer>)> handler);
     // The upper-case name a request carries ("GUEST").
@@ -241,7 +251,8 @@ public:
     static Params CoinParams(const Account& account, const CoinValues& coins);
     static Params EndBlockParams(const Account& account, const EndBlockValues& values);
 
-    // The envelope: builds the form and posts it to ServerUrl + path.
+    // The envelope: builds the form and posts it to ServerUrl + path. A call that names the player
+    // ("userId") gets the session token appended.
     void Post(std::string_view path, const Params& params, AnswerHandler handler);
     static std::string EncodeParams(const Params& params);
     // Decodes "\u" escapes of a server text; an escaped backslash keeps the following "u" literal.
@@ -280,6 +291,7 @@ private:
     bool SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler);
 
     LmWWW& m_www;
+    std::string m_sessionToken;
 };
 
 }

@@ -1,6 +1,7 @@
 #include "online/AccountSync.h"
 
 #include "ads/ConfigManager.h"
+#include "data/GameClock.h"
 #include "data/GameData.h"
 #include "data/LmCipher.h"
 #include "data/LoginData.h"
@@ -48,6 +49,7 @@ AccountSync::AccountSync(GameData& data, LoginData& login, NetworkHelper& networ
     , m_sync(sync)
     , m_config(config)
 {
+    m_sessionRefused = m_network.sessionRefused.Connect([this] { RenewSession(); });
 }
 
 std::string AccountSync::DeviceId() const
@@ -71,6 +73,7 @@ void AccountSync::WriteNoAccount()
     m_data.SetUniqueId("1");
     m_login.SetUserId("-1");
     m_data.SetSupportId("");
+    m_network.SetSessionToken({});
 }
 
 bool AccountSync::HoldsNoAccount() const { return m_data.UniqueId() == "1" && m_login.userId() == "-1"; }
@@ -83,23 +86,61 @@ std::string AccountSync::RecordState() const
 
 // Sign-in ---------------------------------------------------------------------------------
 
-void AccountSync::SignIn(std::function<void()> returnValue)
+std::pair<LoginType, std::string> AccountSync::Identity() const
 {
     if (!m_login.GoogleId().empty())
-        LoginUser(LoginType::Google, m_login.GoogleId(), std::move(returnValue));
-    else if (!m_login.AppleId().empty())
-        LoginUser(LoginType::Apple, m_login.AppleId(), std::move(returnValue));
-    else if (!m_login.FacebookId().empty())
-        LoginUser(LoginType::Facebook, m_login.FacebookId(), std::move(returnValue));
-    else
-        LoginUser(LoginType::Guest, DeviceId(), std::move(returnValue));
+        return { LoginType::Google, m_login.GoogleId() };
+    if (!m_login.AppleId().empty())
+        return { LoginType::Apple, m_login.AppleId() };
+    if (!m_login.FacebookId().empty())
+        return { LoginType::Facebook, m_login.FacebookId() };
+    return { LoginType::Guest, DeviceId() };
+}
+
+NetworkHelper::LoginValues AccountSync::LoginValuesFor(const std::string& loginId) const
+{
+    return { loginId, DeviceId(), settings.bundleId, settings.appVersion, m_data.PushToken(), m_sync.CountryCode() };
+}
+
+void AccountSync::SignIn(std::function<void()> returnValue)
+{
+    auto [type, loginId] = Identity();
+    LoginUser(type, loginId, std::move(returnValue));
+}
+
+void AccountSync::RenewSession()
+{
+    if (m_renewing || !m_login.HasAccount())
+        return;
+    // A server that keeps refusing (a secret changed under it, a clock far off) gets one sign-in a
+    // window, not one per refused call.
+    const std::int64_t now = GameClock::NowTime();
+    if (now < m_nextRenewal)
+        return;
+    m_renewing = true;
+    m_nextRenewal = now + SESSION_RENEW_BACKOFF;
+    auto [type, loginId] = Identity();
+    m_network.LoginUser(type, LoginValuesFor(loginId),
+        [this, alive = std::weak_ptr<const bool>(m_alive), signIn = m_signIn, userId = m_login.userId()](
+            std::optional<NetworkHelper::LoginAnswer> answer) {
+            if (!alive.lock())
+                return;
+            m_renewing = false;
+            // A full sign-in since, or an account given up, owns the token now.
+            if (signIn != m_signIn || m_login.userId() != userId)
+                return;
+            if (!answer || answer->sessionToken.empty() || ServerAnswer::Text(answer->userData, "userId") != userId) {
+                Log::Error("Session renewal failed");
+                return;
+            }
+            m_network.SetSessionToken(answer->sessionToken);
+        });
 }
 
 void AccountSync::LoginUser(LoginType type, const std::string& loginId, std::function<void()> returnValue)
 {
     const int signIn = ++m_signIn;
-    NetworkHelper::LoginValues values { loginId, DeviceId(), settings.bundleId, settings.appVersion, m_data.PushToken(), m_sync.CountryCode() };
-    m_network.LoginUser(type, values,
+    m_network.LoginUser(type, LoginValuesFor(loginId),
         [this, alive = std::weak_ptr<const bool>(m_alive), signIn, before = RecordState(), returnValue = std::move(returnValue)](
             std::optional<NetworkHelper::LoginAnswer> answer) {
             if (!alive.lock())
@@ -123,6 +164,8 @@ void AccountSync::LoginUser(LoginType type, const std::string& loginId, std::fun
 void AccountSync::ApplyLogin(const NetworkHelper::LoginAnswer& answer)
 {
     const ServerAnswer::Json& userData = answer.userData;
+    // Before the recovery upload below, which needs it already.
+    m_network.SetSessionToken(answer.sessionToken);
     m_data.listSeasonUserData = answer.seasonData;
     if (answer.mailCount)
         m_data.SetMailCount(*answer.mailCount);

@@ -4,10 +4,12 @@
 #include "engine/Signal.h"
 #include "net/NetworkHelper.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace chainly {
 
@@ -32,6 +34,8 @@ public:
     };
     // The preference that keeps the device's own id for the guest sign-in.
     static constexpr const char* DEVICE_ID_KEY { "DeviceUniqueIdentifier" };
+    // After a call refused for its session, the next renewal waits at least this long (seconds).
+    static constexpr std::int64_t SESSION_RENEW_BACKOFF { 60 };
 
     AccountSync(GameData& data, LoginData& login, NetworkHelper& network, UserDataSync& sync, const ConfigManager& config);
     AccountSync(const AccountSync&) = delete;
@@ -42,6 +46,9 @@ public:
     void LoginUser(LoginType type, const std::string& loginId, std::function<void()> returnValue);
     // The start-up sign-in: the first linked identity (Google, Apple, Facebook), else the device as a guest.
     void SignIn(std::function<void()> returnValue);
+    // A fresh session token for the account the device holds, after the server refused one. Only the
+    // token is taken from the answer, never the progress; one at a time, SESSION_RENEW_BACKOFF apart.
+    void RenewSession();
 
     // The profile's and the settings' calls, with the account and the device's values.
     void GetMyInfo(std::function<void(std::optional<ServerAnswer::Json>)> returnValue);
@@ -73,6 +80,8 @@ public:
 private:
     // What the player's progress is now, to tell whether an answer still applies to it.
     std::string RecordState() const;
+    std::pair<LoginType, std::string> Identity() const;
+    NetworkHelper::LoginValues LoginValuesFor(const std::string& loginId) const;
     void ApplyLogin(const NetworkHelper::LoginAnswer& answer);
     void StartRecovery(const ServerAnswer::Json& userData);
 
@@ -83,6 +92,9 @@ private:
     const ConfigManager& m_config;
     // A newer sign-in makes the answers of the older ones late.
     int m_signIn { 0 };
+    bool m_renewing { false };
+    std::int64_t m_nextRenewal { 0 };
+    ScopedConnection m_sessionRefused;
     std::shared_ptr<const bool> m_alive { std::make_shared<const bool>(true) };
 };
 

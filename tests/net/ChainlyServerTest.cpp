@@ -40,8 +40,13 @@ namespace {
             auto answer = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", device }, { "deviceId", device } });
             if (!answer || !answer->IsOk())
                 return {};
+            // As AccountSync does with a sign-in answer: the calls after it carry the token.
+            sessionToken = ServerAnswer::Text(answer->json(), "sessionToken");
+            network.SetSessionToken(sessionToken);
             return ServerAnswer::Object(answer->json(), "userData");
         }
+
+        std::string sessionToken;
     };
 
     TEST_F(ChainlyServerTest, RecordReportsAndTheEndOfMoveUploadAreStored)
@@ -134,10 +139,12 @@ namespace {
         std::string userId = ServerAnswer::Text(Login("device-b"), "userId");
         ASSERT_FALSE(userId.empty());
         // Base64 grows in steps of four: 256 characters go URL-encoded, the next size (260) multipart.
+        // The token is in the measured fields, so nothing is added to them on the way.
         for (std::size_t target : { std::size_t { 256 }, std::size_t { 260 } }) {
             NetworkHelper::Params params;
             for (std::size_t zeros = 0; zeros < 300; ++zeros) {
-                params = { { "userId", userId }, { "key", "DailyBonusCount" }, { "data", std::string(zeros, '0') + "7" } };
+                params = { { "userId", userId }, { "key", "DailyBonusCount" }, { "data", std::string(zeros, '0') + "7" },
+                    { "sessionToken", sessionToken } };
                 if (NetworkHelper::EncodeParams(params).size() == target)
                     break;
             }

@@ -200,6 +200,50 @@ namespace {
         EXPECT_EQ(ParamsText(http.sent[0]), R"({"userId":"12","key":"IsBgmOn","data":"0"})");
     }
 
+    TEST_F(NetworkHelperTest, SessionTokenGoesLastOnEveryCallNamingThePlayer)
+    {
+        struct Case {
+            const char* what;
+            std::string token;
+            NetworkHelper::Params params;
+            std::string sent;
+        };
+        const Case cases[] = {
+            { "a call naming the player", "1.12.5.9.ab", { { "userId", "12" }, { "key", "IsBgmOn" }, { "data", "0" } },
+                R"({"userId":"12","key":"IsBgmOn","data":"0","sessionToken":"1.12.5.9.ab"})" },
+            { "no token yet", "", { { "userId", "12" }, { "key", "IsBgmOn" } }, R"({"userId":"12","key":"IsBgmOn"})" },
+            { "the sign-in names no player", "1.12.5.9.ab", { { "loginType", "GUEST" }, { "loginId", "d" } },
+                R"({"loginType":"GUEST","loginId":"d"})" },
+            { "a token the call brings itself", "1.12.5.9.ab", { { "userId", "12" }, { "sessionToken", "mine" } },
+                R"({"userId":"12","sessionToken":"mine"})" },
+        };
+        for (const Case& c : cases) {
+            http.sent.clear();
+            network.SetSessionToken(c.token);
+            network.Post("/User/anything/", c.params, nullptr);
+            ASSERT_EQ(http.sent.size(), 1u) << c.what;
+            EXPECT_EQ(ParamsText(http.sent[0]), c.sent) << c.what;
+        }
+    }
+
+    TEST_F(NetworkHelperTest, OnlyASessionRefusalAsksForARenewal)
+    {
+        int renewals = 0;
+        ScopedConnection heard = network.sessionRefused.Connect([&] { ++renewals; });
+        const std::pair<int, int> cases[] = { { 10026, 1 }, { 10013, 0 }, { 10000, 0 }, { 10001, 0 } };
+        for (const auto& [status, asks] : cases) {
+            renewals = 0;
+            http.sent.clear();
+            std::optional<int> got;
+            network.Post("/User/setNickName/", { { "userId", "12" } }, [&](std::optional<ServerAnswer> a) { got = a ? a->status() : -1; });
+            ASSERT_EQ(http.sent.size(), 1u);
+            http.Answer(http.sent[0].id, 200, R"({"result":{"status":)" + std::to_string(status) + "}}");
+            http.Pump();
+            EXPECT_EQ(got, status) << "the caller still hears the refusal";
+            EXPECT_EQ(renewals, asks) << status;
+        }
+    }
+
     TEST_F(NetworkHelperTest, ReportsNeedANetworkAndAnAccount)
     {
         struct Case {

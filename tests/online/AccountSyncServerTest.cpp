@@ -63,6 +63,37 @@ namespace {
         EXPECT_EQ(data.DragCount(), 12);
     }
 
+
+    TEST_F(AccountSyncServerTest, AServerThatForgotTheSecretIsSignedInToAgain)
+    {
+        ASSERT_TRUE(SignIn());
+        ASSERT_TRUE(login.HasAccount());
+        ASSERT_TRUE(network.HasSessionToken());
+        auto nickname = [this](const std::string& name) {
+            std::optional<int> got;
+            account.SetNickName(name, [&](int status) { got = status; });
+            EXPECT_TRUE(test::WaitFor([&] { return got.has_value() && www.PendingCount() == 0; }, [this] { Frame(); }, 15000));
+            return got.value_or(-1);
+        };
+        EXPECT_EQ(nickname("Before"), NetworkHelper::RESULT_OK);
+
+        // A restart without a shared secret signs with a new one: the token in hand is refused.
+        ASSERT_EQ(server.Stop(), 0);
+        testing::ServerProcess restarted;
+        ASSERT_TRUE(restarted.Start({ "--data-dir", dir.String(), "--access-log", "off" }));
+        network.ServerUrl = "http://127.0.0.1:" + std::to_string(restarted.Port());
+        data.SetCoinCount(321);
+        const std::string uniqueId = data.UniqueId();
+        const std::string userId = login.userId();
+
+        EXPECT_EQ(nickname("After"), NetworkHelper::RESULT_ERROR_SESSION);
+        // The renewal has run: the same call now goes through, and the player's record is as it was.
+        EXPECT_EQ(nickname("After"), NetworkHelper::RESULT_OK);
+        EXPECT_EQ(login.userId(), userId);
+        EXPECT_EQ(data.UniqueId(), uniqueId);
+        EXPECT_EQ(data.CoinCount(), 321);
+    }
+
 }
 }
 

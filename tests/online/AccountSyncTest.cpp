@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace chainly {
 namespace {
 
@@ -430,6 +432,71 @@ namespace {
             EXPECT_FALSE(account.SendReview(2, review));
             EXPECT_TRUE(http.sent.empty());
         }
+    }
+
+    TEST_F(AccountSyncTest, ARefusedSessionSignsInAgainOnceAndTakesOnlyTheToken)
+    {
+        AsReturningPlayer();
+        auto withToken = [](Json userData, const std::string& token) {
+            Json answer = Json::parse(Answer(userData));
+            answer["sessionToken"] = token;
+            return answer.dump();
+        };
+        SignIn(std::pair<long, std::string> { 200, withToken(ServerUserData("12", "u-1"), "tok-1") });
+        ASSERT_EQ(LoginData().userId(), "12");
+        const int restoresBefore = restores;
+
+        std::vector<int> got;
+        auto nickname = [&] {
+            http.sent.clear();
+            account.SetNickName("Neo", [&](int s) { got.push_back(s); });
+        };
+        auto loginsSent = [&] {
+            return std::count_if(http.sent.begin(), http.sent.end(), [&](const auto& s) { return s.request.url.ends_with("/User/login/"); });
+        };
+        nickname();
+        ASSERT_EQ(http.sent.size(), 1u);
+        EXPECT_EQ(Base64::Decode(http.sent[0].Field("params")), R"({"userId":"12","userName":"Neo","sessionToken":"tok-1"})");
+        AnswerLast(200, R"({"result":{"status":10026}})");
+        ASSERT_EQ(http.sent.size(), 2u);
+        EXPECT_EQ(SentPath(1), "/User/login/");
+        const auto renewal = http.sent[1].id;
+
+        // A second refusal while the renewal is on its way starts no other.
+        http.sent.clear();
+        account.SetNickName("Neo", [&](int s) { got.push_back(s); });
+        AnswerLast(200, R"({"result":{"status":10026}})");
+        EXPECT_EQ(loginsSent(), 0);
+        EXPECT_EQ(got, (std::vector<int> { 10026, 10026 }));
+
+        // The renewal's answer brings other progress: only its token is taken.
+        Json other = ServerUserData("12", "u-other");
+        http.Answer(renewal, 200, withToken(other, "tok-2"));
+        http.Pump();
+        EXPECT_EQ(data.UniqueId(), "u-1");
+        EXPECT_EQ(data.CoinCount(), 77);
+        EXPECT_EQ(restores, restoresBefore);
+
+        got.clear();
+        nickname();
+        EXPECT_EQ(Base64::Decode(http.sent.back().Field("params")), R"({"userId":"12","userName":"Neo","sessionToken":"tok-2"})");
+        AnswerLast(200, R"({"result":{"status":10000}})");
+        EXPECT_EQ(got, (std::vector<int> { 10000 }));
+
+        // Refusals within the back-off after the last renewal ask for none; after it, one more.
+        nickname();
+        AnswerLast(200, R"({"result":{"status":10026}})");
+        EXPECT_EQ(loginsSent(), 0);
+        clock.Advance(static_cast<double>(AccountSync::SESSION_RENEW_BACKOFF));
+        nickname();
+        AnswerLast(200, R"({"result":{"status":10026}})");
+        ASSERT_EQ(loginsSent(), 1);
+
+        // A renewal that lands on another account leaves the token as it was.
+        AnswerLast(200, withToken(ServerUserData("99", "u-99"), "tok-99"));
+        EXPECT_EQ(LoginData().userId(), "12");
+        nickname();
+        EXPECT_EQ(Base64::Decode(http.sent.back().Field("params")), R"({"userId":"12","userName":"Neo","sessionToken":"tok-2"})");
     }
 
     TEST_F(AccountSyncTest, MyInfoIsTheAnswersObjectOnSuccessOnly)

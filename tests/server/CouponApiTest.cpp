@@ -116,7 +116,8 @@ TEST_P(CouponApiTest, RacingPlayersCannotPassTheUseLimit)
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i) {
         threads.emplace_back([&, i] {
-            const Json params = { { "userId", ids[static_cast<std::size_t>(i)] }, { "deviceId", "rush" + std::to_string(i) }, { "couponCode", "FIRST" } };
+            const Json params = { { "userId", ids[static_cast<std::size_t>(i)] }, { "deviceId", "rush" + std::to_string(i) }, { "couponCode", "FIRST" },
+                { "sessionToken", m_tokens.at(ids[static_cast<std::size_t>(i)]) } };
             const std::string b64 = Base64::Encode(CompactJson::Print(params));
             const int status = StatusOf(Parse(m_router->Handle("/Coupon/sendCouponCode/", &b64).body));
             if (status == 10000)

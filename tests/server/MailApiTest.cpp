@@ -106,7 +106,7 @@ TEST_P(MailApiTest, RacingClaimsOfOneMailPayOnce)
         std::vector<std::thread> threads;
         for (int i = 0; i < 8; ++i) {
             threads.emplace_back([&, path = path, mailId = mailId] {
-                const std::string b64 = Base64::Encode(CompactJson::Print(Json { { "userId", id }, { "mailId", mailId } }));
+                const std::string b64 = Base64::Encode(CompactJson::Print(Json { { "userId", id }, { "mailId", mailId }, { "sessionToken", m_tokens.at(id) } }));
                 if (StatusOf(Parse(m_router->Handle(path, &b64).body)) == 10000)
                     ++paid;
             });

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace chainly::testing {
@@ -21,7 +22,17 @@ protected:
         m_client->set_read_timeout(20, 0);
     }
 
-    static std::string Envelope(const Json& params) { return Base64::Encode(CompactJson::Print(params)); }
+    // As the game sends it: a call naming a player signed in here carries that player's token last.
+    std::string Envelope(const Json& params) const
+    {
+        Json sent = params;
+        if (sent.is_object() && sent.contains("userId") && sent["userId"].is_string() && !sent.contains("sessionToken")) {
+            auto token = m_tokens.find(sent["userId"].get<std::string>());
+            if (token != m_tokens.end())
+                sent["sessionToken"] = token->second;
+        }
+        return Base64::Encode(CompactJson::Print(sent));
+    }
 
     Json Post(const std::string& path, const Json& params)
     {
@@ -30,7 +41,10 @@ protected:
         if (!res)
             return Json();
         EXPECT_EQ(res->status, 200) << path;
-        return Parse(res->body);
+        Json answer = Parse(res->body);
+        if (path == "/User/login/" && StatusOf(answer) == 10000)
+            m_tokens[answer["userData"]["userId"].get<std::string>()] = answer["sessionToken"].get<std::string>();
+        return answer;
     }
     Json PostMultipart(const std::string& path, const Json& params)
     {
@@ -63,6 +77,7 @@ protected:
     std::string m_accessLog;
     ServerProcess m_server;
     std::unique_ptr<httplib::Client> m_client;
+    std::map<std::string, std::string> m_tokens; // user id -> the token of its last sign-in
 };
 
 TEST_F(ServerProcessTest, EveryPathAnswersItsMainCall)
@@ -345,10 +360,13 @@ TEST(ServerPostgresTest, TwoServersShareOneDatabase)
     if (url.empty())
         GTEST_SKIP() << "no PostgreSQL test cluster (test.sh starts one when PostgreSQL is installed)";
     TempDir dir;
+    // One secret for both, as behind a load balancer, so each accepts the tokens the other signed.
+    const std::string secret = dir.Path() + "/session.secret";
+    std::ofstream(secret) << "0123456789abcdef0123456789abcdef\n";
     ServerProcess first;
     ServerProcess second;
-    ASSERT_TRUE(first.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off" }));
-    ASSERT_TRUE(second.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off" }));
+    ASSERT_TRUE(first.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off", "--session-secret-file", secret }));
+    ASSERT_TRUE(second.Start({ "--db", "postgres", "--postgres-url", url, "--data-dir", dir.Path(), "--access-log", "off", "--session-secret-file", secret }));
     EXPECT_EQ(first.Banner().find(url), std::string::npos) << "the address may hold a password";
 
     auto post = [](ServerProcess& server, const std::string& path, const Json& params) {
@@ -359,14 +377,88 @@ TEST(ServerPostgresTest, TwoServersShareOneDatabase)
     Json login = post(first, "/User/login/", { { "loginType", "GUEST" }, { "loginId", "shared" }, { "deviceId", "shared" } });
     ASSERT_EQ(StatusOf(login), 10000);
     const std::string id = login["userData"]["userId"];
-    EXPECT_EQ(StatusOf(post(second, "/User/setNickName/", { { "userId", id }, { "userName", "Both" } })), 10000);
-    EXPECT_EQ(StatusOf(post(first, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "40" } })), 10000);
-    EXPECT_EQ(post(second, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "2" } })["score"], "42");
+    const std::string token = login["sessionToken"];
+    EXPECT_EQ(StatusOf(post(second, "/User/setNickName/", { { "userId", id }, { "userName", "Both" }, { "sessionToken", token } })), 10000);
+    EXPECT_EQ(StatusOf(post(first, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "40" }, { "sessionToken", token } })), 10000);
+    EXPECT_EQ(post(second, "/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "2" }, { "sessionToken", token } })["score"], "42");
     Json again = post(second, "/User/login/", { { "loginType", "GUEST" }, { "loginId", "shared" }, { "deviceId", "shared" } });
     EXPECT_EQ(again["userData"]["userId"], id);
     EXPECT_EQ(again["userData"]["userName"], "Both");
     EXPECT_EQ(first.Stop(), 0);
     EXPECT_EQ(second.Stop(), 0);
+}
+
+
+// Several processes behind one address: one secret, and each accepts the tokens the others signed.
+TEST(ServerSessionTest, ProcessesSharingASecretAcceptEachOthersTokens)
+{
+    TempDir dir;
+    const std::string data = dir.Path() + "/data";
+    const std::string shared = dir.Path() + "/shared.secret";
+    const std::string other = dir.Path() + "/other.secret";
+    const std::string accessLog = dir.Path() + "/access.log";
+    std::ofstream(shared) << "0123456789abcdef0123456789abcdef0123456789abcdef\n";
+    std::ofstream(other) << "fedcba9876543210fedcba9876543210fedcba9876543210\n";
+    auto call = [](const ServerProcess& server, const std::string& path, const Json& params) {
+        httplib::Client client("127.0.0.1", server.Port());
+        client.set_read_timeout(20, 0);
+        auto res = client.Post(path.c_str(), httplib::Params { { "params", Base64::Encode(CompactJson::Print(params)) } });
+        EXPECT_TRUE(res) << path;
+        return res ? Parse(res->body) : Json();
+    };
+
+    ServerProcess signer;
+    ASSERT_TRUE(signer.Start({ "--data-dir", data, "--access-log", accessLog, "--session-secret-file", shared }));
+    Json login = call(signer, "/User/login/", { { "loginType", "GUEST" }, { "loginId", "roamer" }, { "deviceId", "roamer" } });
+    ASSERT_EQ(StatusOf(login), 10000);
+    const std::string id = login["userData"]["userId"].get<std::string>();
+    const std::string token = login["sessionToken"].get<std::string>();
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> flags;
+        Json token; // null: none sent
+        int status;
+    };
+    const Case cases[] = {
+        { "the same secret", { "--session-secret-file", shared }, Json(token), 10000 },
+        { "another secret", { "--session-secret-file", other }, Json(token), 10026 },
+        { "no secret: a random one", {}, Json(token), 10026 },
+        { "tokenless allowed, no token", { "--session-secret-file", shared, "--allow-tokenless-clients" }, Json(), 10000 },
+        { "tokenless allowed, a token from elsewhere", { "--session-secret-file", other, "--allow-tokenless-clients" }, Json(token), 10026 },
+        { "tokenless not allowed, no token", { "--session-secret-file", shared }, Json(), 10026 },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> flags = { "--data-dir", data, "--access-log", "off" };
+        flags.insert(flags.end(), c.flags.begin(), c.flags.end());
+        ServerProcess second;
+        ASSERT_TRUE(second.Start(flags)) << c.what;
+        Json params = { { "userId", id }, { "userName", "Roamer" } };
+        if (!c.token.is_null())
+            params["sessionToken"] = c.token;
+        EXPECT_EQ(StatusOf(call(second, "/User/setNickName/", params)), c.status) << c.what;
+        // What the player reads back through the signer: changed only by the accepted calls.
+        Json again = call(signer, "/User/login/", { { "loginType", "GUEST" }, { "loginId", "roamer" }, { "deviceId", "roamer" } });
+        EXPECT_EQ(again["userData"]["userName"] == "Roamer", c.status == 10000) << c.what << ": " << again["userData"]["userName"];
+        call(signer, "/User/setNickName/", { { "userId", id }, { "userName", "Home" }, { "sessionToken", token } });
+        EXPECT_EQ(second.Stop(), 0);
+    }
+    ASSERT_EQ(signer.Stop(), 0);
+    std::ifstream in(accessLog);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(log.find(token.substr(token.rfind('.') + 1)), std::string::npos) << "the token is in the access log";
+    EXPECT_EQ(log.find("0123456789abcdef"), std::string::npos) << "the secret is in the access log";
+}
+
+TEST(ServerSessionTest, ASecretTooShortOrUnreadableStopsTheStart)
+{
+    TempDir dir;
+    std::ofstream(dir.Path() + "/short.secret") << "tiny\n";
+    for (const std::string& file : { dir.Path() + "/short.secret", dir.Path() + "/missing.secret" }) {
+        RunResult r = RunProgram({ CHAINLY_SERVER_BIN, "serve", "--listen", "127.0.0.1:0", "--data-dir", dir.Path(), "--session-secret-file", file });
+        EXPECT_EQ(r.exitCode, 2) << file;
+    }
 }
 
 }

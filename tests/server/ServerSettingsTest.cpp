@@ -1,6 +1,11 @@
 #include "ServerSettings.h"
 
+#include "ServerTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace chainly {
 namespace {
@@ -89,6 +94,38 @@ TEST(ServerSettingsTest, RefusesHalfSettings)
     EXPECT_FALSE(ParseServe({ "--db", "mysql" }, error));
     EXPECT_FALSE(ParseServe({ "--threads", "0" }, error));
     EXPECT_FALSE(ParseServe({ "--data-dir" }, error));
+}
+
+
+TEST(ServerSettingsTest, SessionSecretComesFromAFileOrTheEnvironmentNeverTheCommandLine)
+{
+    testing::TempDir dir;
+    const std::string secret(40, 'k');
+    std::ofstream(dir.Path() + "/ok") << secret << "\r\n";
+    std::ofstream(dir.Path() + "/short") << "short\n";
+    std::string error;
+    auto fromFile = ParseServe({ "--session-secret-file", dir.Path() + "/ok", "--allow-tokenless-clients" }, error);
+    ASSERT_TRUE(fromFile) << error;
+    EXPECT_EQ(fromFile->sessionSecret, secret) << "the line break is no part of it";
+    EXPECT_TRUE(fromFile->allowTokenlessClients);
+
+    auto plain = ParseServe({}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->sessionSecret.empty()) << "none given: the server makes a random one";
+    EXPECT_FALSE(plain->allowTokenlessClients);
+
+    EXPECT_FALSE(ParseServe({ "--session-secret-file", dir.Path() + "/short" }, error));
+    EXPECT_NE(error.find("32"), std::string::npos) << error;
+    EXPECT_FALSE(ParseServe({ "--session-secret-file", dir.Path() + "/missing" }, error));
+    std::vector<std::string> rest;
+    ServerSettings::Parse({ "--session-secret", secret }, true, rest, error);
+    EXPECT_FALSE(rest.empty()) << "a secret on the command line is no option";
+
+    ::setenv("CHAINLY_SESSION_SECRET", secret.c_str(), 1);
+    auto fromEnv = ParseServe({}, error);
+    ::unsetenv("CHAINLY_SESSION_SECRET");
+    ASSERT_TRUE(fromEnv) << error;
+    EXPECT_EQ(fromEnv->sessionSecret, secret);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Router.h"
 #include "RandomToken.h"
+#include "SessionTokens.h"
 #include "SqliteConnection.h"
 #ifdef CHAINLY_HAS_PQXX
 #include "PostgresConnection.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <vector>
 #include <memory>
 #include <string>
@@ -136,7 +138,7 @@ protected:
         }
         m_db = Database::Open(s);
         ASSERT_TRUE(m_db);
-        m_router = std::make_unique<Router>(*m_db);
+        m_router = std::make_unique<Router>(*m_db, m_sessions, false);
         Router::AddGameRoutes(*m_router);
     }
     void TearDown() override
@@ -145,7 +147,23 @@ protected:
         m_db.reset();
     }
 
+    // As the game calls: a call naming a player signed in here carries that player's token last,
+    // and a sign-in's token is kept for the calls after it.
     Json Call(const std::string& path, const Json& params)
+    {
+        Json sent = params;
+        if (sent.is_object() && sent.contains("userId") && sent["userId"].is_string() && !sent.contains("sessionToken")) {
+            auto token = m_tokens.find(sent["userId"].get<std::string>());
+            if (token != m_tokens.end())
+                sent["sessionToken"] = token->second;
+        }
+        Json answer = CallWithoutToken(path, sent);
+        if (path == "/User/login/" && StatusOf(answer) == 10000 && answer.contains("sessionToken") && answer["userData"].contains("userId"))
+            m_tokens[answer["userData"]["userId"].get<std::string>()] = answer["sessionToken"].get<std::string>();
+        return answer;
+    }
+    // Exactly the fields given.
+    Json CallWithoutToken(const std::string& path, const Json& params)
     {
         const std::string b64 = Base64::Encode(CompactJson::Print(params));
         return Parse(m_router->Handle(path, &b64).body);
@@ -174,6 +192,8 @@ protected:
     ManualClock m_clock { 1767225600 }; // 2026-01-01 00:00 UTC, a Thursday
     ScopedSeam<Clock> m_clockSeam { m_clock };
     std::unique_ptr<Database> m_db;
+    SessionTokens m_sessions { "a test secret of thirty-two bytes" };
+    std::map<std::string, std::string> m_tokens; // user id -> the token of its last sign-in
     std::unique_ptr<Router> m_router;
 };
 
