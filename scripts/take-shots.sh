@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the main screens, for a look before a release: the daily bonus, the reward popup and the main
 # panel (English and Korean), the game panel mid-game, the three items in use (also in Korean), the exit
-# question, the sponsored video, and the end of a game (out of moves, game over, continued; also in Korean).
+# question, the sponsored video, the end of a game (out of moves, game over, continued; also in Korean), and
+# the leaderboards on a local chainly-server seeded with a few players and two finished seasons.
 # Headless (SDL's dummy video driver),
 # deterministic (--seed, --now), each run on a fresh data folder.
 #   scripts/take-shots.sh [OUT_DIR]     (default build/shots; builds the Release game first)
@@ -9,10 +10,13 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mkdir -p "${1:-$root/build/shots}" && cd "${1:-$root/build/shots}" && pwd)"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/release" --target chainly >/dev/null
+cmake --build "$root/build/release" --target chainly chainly-server >/dev/null
 game="$root/build/release/src/frontend/sdl/chainly"
+server="$root/build/release/server/chainly-server"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+server_pid=""
+stop_server() { [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }; }
+trap 'stop_server; rm -rf "$work"' EXIT
 
 run() { # name, language, then the game's arguments
     local name="$1" lang="$2"
@@ -44,4 +48,29 @@ run sponsored-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --script "$(script spon
 # Its free coins come by video, which needs a network as above.
 run endgame en_US.UTF-8 --server http://127.0.0.1:9 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt)"
 run endgame-ko ko_KR.UTF-8 --server http://127.0.0.1:9 --coins 3000 --autoplay 2000 --autoplay-pairs --script "$(script endgame.txt ko-)"
+# The leaderboards: a server of our own on 127.0.0.1, seeded; the player plays a while, then looks.
+mkdir -p "$work/server"
+"$server" serve --listen 127.0.0.1:0 --data-dir "$work/server" --access-log off --rate-limit 0 >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.1; done
+url="$(sed -n 's#^listening on \(http://[^ ]*\) .*#\1#p' "$work/server.log")"
+[ -n "$url" ] || { echo "chainly-server did not start:"; cat "$work/server.log"; exit 1; }
+"$root/scripts/seed-leaderboard.sh" "$url" "$server" "$work/server"
+board="$work/leaderboard"
+mkdir -p "$board"
+boards() { # script, then the game's arguments
+    local name="$1"
+    shift
+    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        "$game" --seed 7 --now "$(date +%s)" --data-dir "$board" --server "$url" "$@" >"$work/$name.log" 2>&1 \
+        || { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
+}
+boards leaderboard-play --autoplay 40 --script "$(script leaderboard-play.txt)"
+# The leaderboard key is the last of the bottom row: with the mailbox offered, the row holds four.
+x=510
+"$server" config list --data-dir "$work/server" | grep -q '^MAILBOX_ENABLED *1' && x=585
+sed -i "s#LEADERBOARD_X#$x#g" "$(script leaderboard.txt)"
+boards leaderboard --script "$work/leaderboard.txt"
+stop_server
+server_pid=""
 ls "$out"

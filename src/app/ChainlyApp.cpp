@@ -15,6 +15,9 @@
 #include "flow/PopupGameOver.h"
 #include "flow/PopupOutOfMove.h"
 #include "flow/PopupReplay.h"
+#include "online/LeaderboardContext.h"
+#include "online/PopupLeaderboard.h"
+#include "online/PopupLeaderboardBlock.h"
 #include "online/UpdateNotice.h"
 #include "online/UserDataSync.h"
 #include "platform/FileSystem.h"
@@ -131,6 +134,7 @@ void ChainlyApp::Start()
     m_popups->Attach(m_popups->popupReplay, PopupReplay::NAME,
         [this] { return std::make_unique<PopupReplay>(*m_record, *m_wallet, m_services.localization, *m_popups); });
     AttachRewardPopups();
+    AttachLeaderboardPopups();
     m_popups->Attach(m_popups->popupOutOfMove, PopupOutOfMove::NAME, [this] {
         return std::make_unique<PopupOutOfMove>(*m_record, *m_wallet, m_services.localization, *m_popups, m_services.Videos());
     });
@@ -168,6 +172,20 @@ void ChainlyApp::AttachRewardPopups()
         m_popups->Attach(m_popups->popupDailyBonus, PopupDailyBonus::NAME, [this] {
             return std::make_unique<PopupDailyBonus>(m_services.data, m_services.localization, *m_popups, m_services.Videos());
         });
+}
+
+void ChainlyApp::AttachLeaderboardPopups()
+{
+    // The boards are the server's and need the stored account; a run kept in memory has none.
+    if (!m_usesPlayerRecord)
+        return;
+    auto context = [this] {
+        return LeaderboardContext { m_services.data, m_services.login, m_services.network, m_services.sync, m_services.config,
+            m_services.localization, *m_popups };
+    };
+    m_popups->Attach(m_popups->popupLeaderboard, PopupLeaderboard::NAME, [context] { return std::make_unique<PopupLeaderboard>(context()); });
+    m_popups->Attach(m_popups->popupLeaderboardBlock, PopupLeaderboardBlock::NAME,
+        [context] { return std::make_unique<PopupLeaderboardBlock>(context()); });
 }
 
 void ChainlyApp::ShowGame()

@@ -80,6 +80,7 @@ private:
     void ShowGame();
     void StartSignIn();
     void AttachRewardPopups();
+    void AttachLeaderboardPopups();
 
     std::unique_ptr<Services> m_ownServices;
     Stage& m_stage;

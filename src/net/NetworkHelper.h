@@ -209,6 +209,47 @@ public:
     // 10000 when the server deleted the account, 10001 for every other outcome.
     void DeleteAccount(const Account& account, const std::string& deviceId, const std::string& countryCode, StatusHandler returnValue);
 
+    // The leaderboards ---------------------------------------------------------------------
+    // Eleven boards, one request each; they differ only in the path and in the player's value sent.
+    enum class Board {
+        Season,
+        SeasonTop100,
+        Global,
+        GlobalTop100,
+        Local,
+        LocalTop100,
+        HallOfFame,
+        Block,
+        BlockTop100,
+        BlockLocal,
+        BlockLocalTop100,
+    };
+    // What a board request carries besides the account: the score boards send bestScore, the block
+    // boards bestPower, all of them the device's country.
+    struct BoardValues {
+        double bestScore { 0 };
+        int bestPower { 0 };
+        std::string countryCode;
+    };
+    // The answer's "leaderboard" object on status 10000; none otherwise, and at once (nothing sent)
+    // offline or without an account.
+    using BoardHandler = std::function<void(std::optional<ServerAnswer::Json> leaderboard)>;
+    void GetLeaderboardSeason(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardSeasonTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboard(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardLocal(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardLocalTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardHallOfFame(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardBlock(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardBlockTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardBlockLocal(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardBlockLocalTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    static const char* BoardPath(Board board);
+    static bool IsBlockBoard(Board board);
+    // The request of one board: "userId", the score or the power, "countryCode".
+    static Params BoardParams(Board board, const Account& account, const BoardValues& values);
+
     // The uploads' parameters: "userId", then the fields in the order the record's table gives them.
     static Params CoinParams(const Account& account, const CoinValues& coins);
     static Params EndBlockParams(const Account& account, const EndBlockValues& values);
@@ -249,6 +290,7 @@ private:
     bool AccountGuards(const Account& account, const StatusHandler& returnValue);
     void PostForStatus(std::string_view path, const Params& params, StatusHandler returnValue);
     bool SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler);
+    void GetBoard(Board board, const Account& account, const BoardValues& values, BoardHandler returnValue);
 
     LmWWW& m_www;
 };
