@@ -56,6 +56,8 @@ for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; slee
 url="$(sed -n 's#^listening on \(http://[^ ]*\) .*#\1#p' "$work/server.log")"
 [ -n "$url" ] || { echo "chainly-server did not start:"; cat "$work/server.log"; exit 1; }
 "$root/scripts/seed-leaderboard.sh" "$url" "$server" "$work/server"
+# The bottom row of the main panel without the mailbox key, where the script taps the leaderboard key.
+"$server" config set MAILBOX_ENABLED 0 --data-dir "$work/server" >/dev/null
 board="$work/leaderboard"
 mkdir -p "$board"
 boards() { # script, then the game's arguments
@@ -65,12 +67,9 @@ boards() { # script, then the game's arguments
         "$game" --seed 7 --now "$(date +%s)" --data-dir "$board" --server "$url" "$@" >"$work/$name.log" 2>&1 \
         || { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
 }
+boards leaderboard-signin --script "$(script leaderboard-signin.txt)"
 boards leaderboard-play --autoplay 40 --script "$(script leaderboard-play.txt)"
-# The leaderboard key is the last of the bottom row: with the mailbox offered, the row holds four.
-x=510
-"$server" config list --data-dir "$work/server" | grep -q '^MAILBOX_ENABLED *1' && x=585
-sed -i "s#LEADERBOARD_X#$x#g" "$(script leaderboard.txt)"
-boards leaderboard --script "$work/leaderboard.txt"
+boards leaderboard --script "$(script leaderboard.txt)"
 stop_server
 server_pid=""
 ls "$out"

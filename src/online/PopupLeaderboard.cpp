@@ -7,6 +7,7 @@
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
 #include "engine/TextView.h"
+#include "online/CountryFlag.h"
 #include "online/LeaderboardStyle.h"
 #include "online/ListHallOfFame.h"
 #include "online/ListRank.h"
@@ -82,6 +83,10 @@ void PopupLeaderboard::OnOpen()
     textSeasonRange = ViewKit::Label(*m_seasonInfo, "TextSeasonRange", "-", 34.0f, { 0.0f, SEASON_NAME_Y }, { 560.0f, 44.0f }, PopupStyle::GOLD);
     textRemainNextSeason = ViewKit::Label(*m_seasonInfo, "TextRemainNextSeason", "-", 26.0f, { 0.0f, SEASON_REMAIN_Y }, { 560.0f, 34.0f },
         PopupStyle::TEXT_DIM, false);
+    // What the global and local boards rank, where the season's line stands on its tab.
+    m_textCaption = ViewKit::Label(*card, "TextBoardCaption", "", 30.0f, { 0.0f, (SEASON_NAME_Y + SEASON_REMAIN_Y) * 0.5f }, { 580.0f, 44.0f },
+        PopupStyle::TEXT_DIM, false);
+    m_captionTerm = std::make_unique<TermLabel>(localization, *m_textCaption, "Ui_LeaderboardGlobalDesc");
     BuildTabs(*card);
 
     static constexpr const char* PAGE_NAMES[] { "ListSeason", "ListGlobal", "ListLocal" };
@@ -170,6 +175,11 @@ void PopupLeaderboard::Select(Tab tab)
     std::vector<Button*> tabs(m_tabButtons.begin(), m_tabButtons.end());
     LeaderboardStyle::MarkSelected(tabs, static_cast<int>(tab));
     m_seasonInfo->SetVisible(tab == Tab::Season);
+    m_textCaption->SetVisible(tab == Tab::Global || tab == Tab::Local);
+    if (tab == Tab::Local)
+        m_captionTerm->Set("Ui_LeaderboardLocalDesc", { CountryFlag::BadgeText(m_context.sync.CountryCode()) });
+    else
+        m_captionTerm->Set("Ui_LeaderboardGlobalDesc");
     ShowVariant();
 }
 

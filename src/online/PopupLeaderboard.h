@@ -105,6 +105,8 @@ private:
     Button* m_buttonMyRank { nullptr };
     Button* m_buttonTop100 { nullptr };
     View* m_seasonInfo { nullptr };
+    TextView* m_textCaption { nullptr };
+    std::unique_ptr<TermLabel> m_captionTerm;
     SecondCountdown coTimer;
     std::vector<std::unique_ptr<TermLabel>> m_terms;
     std::unique_ptr<TermLabel> m_remainTerm;

@@ -6,20 +6,24 @@
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
 #include "engine/TextView.h"
+#include "online/CountryFlag.h"
 #include "online/LeaderboardStyle.h"
 #include "online/ListBlockRank.h"
 #include "online/UserDataSync.h"
 #include "ui/MyListItemViewsHolder.h"
 #include "ui/PopupController.h"
+#include "ui/PopupStyle.h"
 #include "ui/TermLabel.h"
+#include "ui/ViewKit.h"
 
 namespace chainly {
 
 namespace {
 
-    constexpr float VARIANTS_Y { 368.0f };
+    constexpr float CAPTION_Y { 363.0f };
+    constexpr float VARIANTS_Y { 284.0f };
     constexpr float VARIANT_HEIGHT { 62.0f };
-    constexpr float LIST_TOP { 326.0f };
+    constexpr float LIST_TOP { 244.0f };
 
     const std::vector<const char*> TAB_NAMES { "Global", "Local" };
     const std::vector<const char*> VARIANT_NAMES { "MyRank", "Top100" };
@@ -69,6 +73,8 @@ void PopupLeaderboardBlock::OnOpen()
 
     m_tabButtons = LeaderboardStyle::Tabs(*card, localization, m_terms, TAB_NAMES, "Toggle", LeaderboardStyle::TABS_Y, 76.0f,
         [this](int index) { index == 0 ? OnToggleGlobal(true) : OnToggleLocal(true); });
+    m_textCaption = ViewKit::Label(*card, "TextBoardCaption", "", 30.0f, { 0.0f, CAPTION_Y }, { 580.0f, 44.0f }, PopupStyle::TEXT_DIM, false);
+    m_captionTerm = std::make_unique<TermLabel>(localization, *m_textCaption, "Ui_BlockLeaderboardGlobalDesc");
     auto* variants = card->Add<View>("Variants");
     variants->SetSize({ LeaderboardStyle::CARD.x, VARIANT_HEIGHT });
     variants->SetPosition({ 0.0f, VARIANTS_Y });
@@ -113,6 +119,10 @@ void PopupLeaderboardBlock::Select(Tab tab)
         m_tabs[i].page->SetVisible(static_cast<Tab>(i) == tab);
     LeaderboardStyle::MarkSelected(m_tabButtons, static_cast<int>(tab));
     LeaderboardStyle::MarkSelected(m_variantButtons, *TabOf(tab).isTop100 ? 1 : 0);
+    if (tab == Tab::Local)
+        m_captionTerm->Set("Ui_BlockLeaderboardLocalDesc", { CountryFlag::BadgeText(m_context.sync.CountryCode()) });
+    else
+        m_captionTerm->Set("Ui_BlockLeaderboardGlobalDesc");
 }
 
 void PopupLeaderboardBlock::Fetch(Tab tab)

@@ -16,6 +16,7 @@ namespace chainly {
 class Button;
 class ListBlockRank;
 class TermLabel;
+class TextView;
 struct MyListItemViewsHolder;
 
 // The block leaderboards, ranked by the highest number made: the global and the local board, each
@@ -78,6 +79,8 @@ private:
     std::array<BlockTab, 2> m_tabs;
     std::vector<Button*> m_tabButtons;
     std::vector<Button*> m_variantButtons;
+    TextView* m_textCaption { nullptr };
+    std::unique_ptr<TermLabel> m_captionTerm;
     std::vector<std::unique_ptr<TermLabel>> m_terms;
 };
 
