@@ -98,8 +98,8 @@ ListRank::ListRank(Localization& localization, const LoginData& login, std::stri
 
     imageMine = ViewKit::Card(*this, "ImageMine", { 0.0f, 0.0f }, { WIDTH, HEIGHT }, 22.0f, MINE);
     imageMine->SetVisible(false);
-    imageLine = ViewKit::Card(*this, "ImageLine", { RANK_X, 0.0f }, { 4.0f, HEIGHT - 40.0f }, 2.0f, LINE);
-    imageLine->SetPosition({ RANK_X + 56.0f, 0.0f });
+    // The divider between the rank column and the player, for the places without a trophy.
+    imageLine = ViewKit::Card(*this, "ImageLine", { RANK_X + 56.0f, 0.0f }, { 4.0f, HEIGHT - 40.0f }, 2.0f, LINE);
     imageTrophy = ViewKit::Card(*this, "ImageTrophy", { RANK_X, 14.0f }, { 46.0f, 46.0f }, 0.0f, TROPHY_GOLD);
     imageTrophy->SetPicture(Picture::FromFile("icons/trophy.svg"));
     textRank = ViewKit::Label(*this, "TextRank", "", 32.0f, { RANK_X, 0.0f }, { 104.0f, 44.0f }, PopupStyle::TEXT);

@@ -47,7 +47,6 @@ public:
     TextView* textName { nullptr };
     TextView* textScore { nullptr };
     ImageView* imageAvatar { nullptr };
-    TextView* textAvatar { nullptr };
     ImageView* imageFlag { nullptr };
     ImageView* imageNonFlag { nullptr };
     TextView* textNonFlag { nullptr };
