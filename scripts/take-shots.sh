@@ -2,7 +2,8 @@
 # Pictures of the main screens, for a look before a release: the daily bonus, the reward popup and the main
 # panel (English and Korean), the game panel mid-game, the three items in use (also in Korean), the exit
 # question, the sponsored video, the end of a game (out of moves, game over, continued; also in Korean), and
-# the mailbox with mail sent by the operator to a player of a local server.
+# the mailbox with mail sent by the operator to a player of a local server, and the leaderboards on a local
+# server seeded with a few players and two finished seasons.
 # Headless (SDL's dummy video driver),
 # deterministic (--seed, --now), each run on a fresh data folder.
 #   scripts/take-shots.sh [OUT_DIR]     (default build/shots; builds the Release game first)
@@ -15,7 +16,8 @@ game="$root/build/release/src/frontend/sdl/chainly"
 server="$root/build/release/server/chainly-server"
 work="$(mktemp -d)"
 server_pid=""
-trap '[ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+stop_server() { [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }; }
+trap 'stop_server; rm -rf "$work"' EXIT
 
 run() { # name, language, then the game's arguments
     local name="$1" lang="$2"
@@ -80,5 +82,28 @@ user="$(signed_in mailbox-ko)"
 send add-user --user "$user" --title "돌아오신 것을 환영해요!" --coins 500 --days 7
 run mailbox-ko ko_KR.UTF-8 --server "http://127.0.0.1:$port" --script "$(script mailbox.txt ko-)"
 kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
+# The leaderboards: a server of our own on 127.0.0.1, seeded; the player plays a while, then looks.
+mkdir -p "$work/board-server"
+"$server" serve --listen 127.0.0.1:0 --data-dir "$work/board-server" --access-log off --rate-limit 0 >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.1; done
+url="$(sed -n 's#^listening on \(http://[^ ]*\) .*#\1#p' "$work/server.log")"
+[ -n "$url" ] || { echo "chainly-server did not start:"; cat "$work/server.log"; exit 1; }
+"$root/scripts/seed-leaderboard.sh" "$url" "$server" "$work/board-server"
+# The bottom row of the main panel without the mailbox key, where the script taps the leaderboard key.
+"$server" config set MAILBOX_ENABLED 0 --data-dir "$work/board-server" >/dev/null
+board="$work/leaderboard"
+mkdir -p "$board"
+boards() { # script, then the game's arguments
+    local name="$1"
+    shift
+    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        "$game" --seed 7 --now "$(date +%s)" --data-dir "$board" --server "$url" "$@" >"$work/$name.log" 2>&1 \
+        || { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
+}
+boards leaderboard-signin --script "$(script leaderboard-signin.txt)"
+boards leaderboard-play --autoplay 40 --script "$(script leaderboard-play.txt)"
+boards leaderboard --script "$(script leaderboard.txt)"
+stop_server
 server_pid=""
 ls "$out"

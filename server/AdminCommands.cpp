@@ -9,6 +9,7 @@
 #include "Users.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <map>
 
 namespace chainly {
@@ -203,6 +204,27 @@ int Top(SqlConnection& db, const Options& o, std::FILE* out, std::FILE* err)
     return 0;
 }
 
+// Ends the running season at once, as its end time would: the next request starts the next season, and
+// the one ended, with its scores, joins the hall of fame.
+int EndSeason(SqlConnection& db, std::FILE* out, std::FILE* err)
+{
+    const std::int64_t now = Clock::Get().UnixSeconds();
+    auto config = RemoteConfig::Load(db);
+    auto season = config ? SeasonCalendar::Current(db, now, config->GetInt("SEASON_LENGTH")) : std::nullopt;
+    if (!season) {
+        std::fprintf(err, "the running season could not be read\n");
+        return 1;
+    }
+    // A season must last at least a second; one that began this very second ends with the next.
+    const std::int64_t endsAt = std::max(now, season->startsAt + 1);
+    if (!db.Run("UPDATE seasons SET ends_at = ? WHERE season_id = ? AND ends_at > ?", { endsAt, season->id, endsAt }).Ok()) {
+        std::fprintf(err, "the season could not be ended\n");
+        return 1;
+    }
+    std::fprintf(out, "season %lld ended\n", static_cast<long long>(season->id));
+    return 0;
+}
+
 }
 
 int AdminCommands::Run(Database& database, const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
@@ -228,6 +250,8 @@ int AdminCommands::Run(Database& database, const std::vector<std::string>& args,
         return Config(db, o, out, err);
     if (w.size() == 1 && (w[0] == "ban" || w[0] == "unban"))
         return Ban(db, o, w[0] == "ban", out, err);
+    if (w.size() == 2 && w[0] == "season" && w[1] == "end")
+        return EndSeason(db, out, err);
     if (w.size() == 1 && w[0] == "top")
         return Top(db, o, out, err);
     std::fprintf(err, "unknown command; see chainly-server --help\n");

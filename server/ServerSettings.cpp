@@ -44,6 +44,7 @@ commands:
   config list                   print every setting with its value
   ban --user ID | unban --user ID
   top [--board global|local|season|block|blocklocal] [--country CC] [--count N]
+  season end                    end the running season now: its board goes to the hall of fame
 
 storage options (every command):
   --data-dir DIR                data folder (default ~/.local/share/chainly-server)

@@ -15,6 +15,9 @@
 #include "flow/PopupGameOver.h"
 #include "flow/PopupOutOfMove.h"
 #include "flow/PopupReplay.h"
+#include "online/LeaderboardContext.h"
+#include "online/PopupLeaderboard.h"
+#include "online/PopupLeaderboardBlock.h"
 #include "online/PopupMailBox.h"
 #include "online/UpdateNotice.h"
 #include "online/UserDataSync.h"
@@ -174,11 +177,20 @@ void ChainlyApp::AttachRewardPopups()
 
 void ChainlyApp::AttachOnlinePopups()
 {
-    // The mailbox speaks for the signed-in account of the stored record.
-    if (m_usesPlayerRecord)
-        m_popups->Attach(m_popups->popupMailBox, PopupMailBox::NAME, [this] {
-            return std::make_unique<PopupMailBox>(m_services.data, m_services.network, m_services.sync, m_services.localization, *m_popups);
-        });
+    // The mailbox and the boards are the server's and speak for the signed-in account of the stored
+    // record; a run kept in memory has none.
+    if (!m_usesPlayerRecord)
+        return;
+    m_popups->Attach(m_popups->popupMailBox, PopupMailBox::NAME, [this] {
+        return std::make_unique<PopupMailBox>(m_services.data, m_services.network, m_services.sync, m_services.localization, *m_popups);
+    });
+    auto context = [this] {
+        return LeaderboardContext { m_services.data, m_services.login, m_services.network, m_services.sync, m_services.config,
+            m_services.localization, *m_popups };
+    };
+    m_popups->Attach(m_popups->popupLeaderboard, PopupLeaderboard::NAME, [context] { return std::make_unique<PopupLeaderboard>(context()); });
+    m_popups->Attach(m_popups->popupLeaderboardBlock, PopupLeaderboardBlock::NAME,
+        [context] { return std::make_unique<PopupLeaderboardBlock>(context()); });
 }
 
 void ChainlyApp::ShowGame()

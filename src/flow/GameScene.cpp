@@ -147,12 +147,17 @@ void GameScene::BindMainKeys()
     m_main->buttonDailyMission->SetOnClick([&popups, coins] { popups.ShowPopupDailyMission(coins, nullptr); });
     m_main->buttonMailBox->SetOnClick([&popups, coins] { popups.ShowPopupMailBox(coins, nullptr); });
     m_main->buttonSetting->SetOnClick([&popups, coins] { popups.ShowPopupSetting(coins, nullptr); });
-    m_main->buttonLeaderboard->SetOnClick([&popups] { popups.ShowPopupLeaderboard(nullptr); });
+    m_main->buttonLeaderboard->SetOnClick([this] { OnShowPopupLeaderboard(); });
+    m_main->buttonLeaderboardBlock->SetOnClick([this] { OnShowPopupLeaderboardBlock(); });
     // Signing in as another player brings another record: the whole scene reads it again.
     m_main->buttonProfile->SetOnClick([this, &popups, &scope] {
         popups.ShowPopupProfile(m_puzzle->blockColor, scope.Wrap([this] { ReloadFromRecord(); }), nullptr);
     });
 }
+
+void GameScene::OnShowPopupLeaderboard() { m_context.popups.ShowPopupLeaderboard(nullptr); }
+
+void GameScene::OnShowPopupLeaderboardBlock() { m_context.popups.ShowPopupLeaderboardBlock(m_puzzle->blockColor, nullptr); }
 
 void GameScene::ReloadFromRecord()
 {

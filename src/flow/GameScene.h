@@ -91,6 +91,9 @@ public:
     void StartFromChoice(int startPower, int getNextStartPower);
     // The daily bonus popup (the main panel's key, and by itself when a bonus waits).
     void OnShowPopupDailyBonus();
+    // The score boards (the main panel's leaderboard key) and the block boards (the key on the best number).
+    void OnShowPopupLeaderboard();
+    void OnShowPopupLeaderboardBlock();
     // A new day of missions begins (a daily bonus was taken); the missions hear missionDayStarted.
     void ResetDailyMission();
     // The free-coin keys of both panels: coins for a watched video, through the reward popup.

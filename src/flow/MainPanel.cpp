@@ -87,6 +87,9 @@ MainPanel::MainPanel(View& parent, Localization& localization)
         BlockPalette::GOLD);
     crown->SetPicture(Picture::FromFile("icons/crown.svg"));
     crown->SetRotation(-18.0f);
+    // The best number's own ranking: the block boards.
+    buttonLeaderboardBlock = PanelStyle::IconButton(panel, "ButtonLeaderboardBlock", "trophy",
+        { -BEST_SIZE * 0.44f, BEST_Y - BEST_SIZE * 0.40f }, 76.0f, PanelStyle::CARD_LIGHT, BlockPalette::GOLD);
     TextView* bestCaption = PanelStyle::Label(panel, "TextBestNumberCaption", 26.0f, { 0.0f, BEST_Y - BEST_SIZE * 0.5f - 34.0f },
         { 400.0f, 32.0f }, BlockPalette::TEXT_DIM);
     term(bestCaption, "Ui_BestNumber");

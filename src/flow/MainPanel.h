@@ -45,6 +45,7 @@ public:
     Button* buttonDailyBonus { nullptr };
     Button* buttonDailyMission { nullptr };
     Button* buttonLeaderboard { nullptr };
+    Button* buttonLeaderboardBlock { nullptr };
     View* objcButtonMailBox { nullptr };
     Button* buttonMailBox { nullptr };
     View* imageNoticeDailyBonus { nullptr };

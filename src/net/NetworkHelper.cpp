@@ -595,6 +595,86 @@ void NetworkHelper::SetLeaderboardSeasonLateUpdate(const Account& account, doubl
     });
 }
 
+// The leaderboards --------------------------------------------------------------------------
+
+namespace {
+
+    struct BoardRoute {
+        NetworkHelper::Board board;
+        const char* path;
+    };
+    constexpr BoardRoute BOARD_ROUTES[] {
+        { NetworkHelper::Board::Season, "/User/getLeaderboardSeason/" },
+        { NetworkHelper::Board::SeasonTop100, "/User/getLeaderboardSeasonTop100/" },
+        { NetworkHelper::Board::Global, "/User/getLeaderboard/" },
+        { NetworkHelper::Board::GlobalTop100, "/User/getLeaderboardTop100/" },
+        { NetworkHelper::Board::Local, "/User/getLeaderboardLocal/" },
+        { NetworkHelper::Board::LocalTop100, "/User/getLeaderboardLocalTop100/" },
+        { NetworkHelper::Board::HallOfFame, "/User/getLeaderboardHallOfFame/" },
+        { NetworkHelper::Board::Block, "/User/getLeaderboardBlock/" },
+        { NetworkHelper::Board::BlockTop100, "/User/getLeaderboardBlockTop100/" },
+        { NetworkHelper::Board::BlockLocal, "/User/getLeaderboardBlockLocal/" },
+        { NetworkHelper::Board::BlockLocalTop100, "/User/getLeaderboardBlockLocalTop100/" },
+    };
+
+}
+
+const char* NetworkHelper::BoardPath(Board board)
+{
+    for (const BoardRoute& route : BOARD_ROUTES)
+        if (route.board == board)
+            return route.path;
+    return "";
+}
+
+bool NetworkHelper::IsBlockBoard(Board board)
+{
+    return board == Board::Block || board == Board::BlockTop100 || board == Board::BlockLocal || board == Board::BlockLocalTop100;
+}
+
+NetworkHelper::Params NetworkHelper::BoardParams(Board board, const Account& account, const BoardValues& values)
+{
+    Params params;
+    params["userId"] = account.userId;
+    if (IsBlockBoard(board))
+        params["power"] = std::to_string(values.bestPower);
+    else
+        params["score"] = NumberText::FormatDouble(values.bestScore);
+    params["countryCode"] = values.countryCode;
+    return params;
+}
+
+void NetworkHelper::GetBoard(Board board, const Account& account, const BoardValues& values, BoardHandler returnValue)
+{
+    if (!Reachability::Reachable() || !account.exists) {
+        if (returnValue)
+            returnValue(std::nullopt);
+        return;
+    }
+    Post(BoardPath(board), BoardParams(board, account, values), [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+        std::optional<ServerAnswer::Json> leaderboard;
+        if (answer && answer->IsOk()) {
+            auto object = ServerAnswer::Object(answer->json(), "leaderboard");
+            if (!object.is_null())
+                leaderboard = std::move(object);
+        }
+        if (returnValue)
+            returnValue(std::move(leaderboard));
+    });
+}
+
+void NetworkHelper::GetLeaderboardSeason(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::Season, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboardSeasonTop100(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::SeasonTop100, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboard(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::Global, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboardTop100(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::GlobalTop100, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboardLocal(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::Local, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboardLocalTop100(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::LocalTop100, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboardHallOfFame(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::HallOfFame, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboardBlock(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::Block, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboardBlockTop100(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::BlockTop100, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboardBlockLocal(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::BlockLocal, a, v, std::move(r)); }
+void NetworkHelper::GetLeaderboardBlockLocalTop100(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::BlockLocalTop100, a, v, std::move(r)); }
+
 // "\u" escapes ------------------------------------------------------------------------------
 
 std::optional<NetworkHelper::EscapeMatch> NetworkHelper::NextEscape(std::string_view text, std::size_t from)

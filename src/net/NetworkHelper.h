@@ -246,6 +246,46 @@ public:
     using MailClaimHandler = std::function<void(bool claimed, std::optional<ServerAnswer::Json> mail)>;
     void GetUserMailBox(const Account& account, int mailId, MailClaimHandler returnValue);
     void GetCommonMailBox(const Account& account, int mailId, MailClaimHandler returnValue);
+    // The leaderboards ---------------------------------------------------------------------
+    // Eleven boards, one request each; they differ only in the path and in the player's value sent.
+    enum class Board {
+        Season,
+        SeasonTop100,
+        Global,
+        GlobalTop100,
+        Local,
+        LocalTop100,
+        HallOfFame,
+        Block,
+        BlockTop100,
+        BlockLocal,
+        BlockLocalTop100,
+    };
+    // What a board request carries besides the account: the score boards send bestScore, the block
+    // boards bestPower, all of them the device's country.
+    struct BoardValues {
+        double bestScore { 0 };
+        int bestPower { 0 };
+        std::string countryCode;
+    };
+    // The answer's "leaderboard" object on status 10000; none otherwise, and at once (nothing sent)
+    // offline or without an account.
+    using BoardHandler = std::function<void(std::optional<ServerAnswer::Json> leaderboard)>;
+    void GetLeaderboardSeason(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardSeasonTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboard(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardLocal(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardLocalTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardHallOfFame(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardBlock(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardBlockTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardBlockLocal(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    void GetLeaderboardBlockLocalTop100(const Account& account, const BoardValues& values, BoardHandler returnValue);
+    static const char* BoardPath(Board board);
+    static bool IsBlockBoard(Board board);
+    // The request of one board: "userId", the score or the power, "countryCode".
+    static Params BoardParams(Board board, const Account& account, const BoardValues& values);
 
     // The uploads' parameters: "userId", then the fields in the order the record's table gives them.
     static Params CoinParams(const Account& account, const CoinValues& coins);
@@ -289,6 +329,7 @@ private:
     void PostForStatus(std::string_view path, const Params& params, StatusHandler returnValue);
     void ClaimMail(std::string_view path, std::string_view answerKey, const Account& account, int mailId, MailClaimHandler returnValue);
     bool SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler);
+    void GetBoard(Board board, const Account& account, const BoardValues& values, BoardHandler returnValue);
 
     LmWWW& m_www;
     std::string m_sessionToken;

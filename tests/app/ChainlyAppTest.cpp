@@ -280,3 +280,36 @@ TEST_F(ChainlyAppWithRecord, TheAppsVideosAreTheSponsoredOnesAndTheyTakeTheBackK
 }
 
 }
+
+namespace chainly {
+
+TEST_F(ChainlyAppWithRecord, TheMainPanelKeysOpenTheScoreAndTheBlockBoards)
+{
+    // Offline: each board answers none at once, so the popups open without a server.
+    DesktopReachability reachability;
+    reachability.SetOffline(true);
+    ScopedSeam<Reachability> reachabilitySeam { reachability };
+    Stage stage;
+    HeadlessDriver driver(stage);
+    Services services(1);
+    ChainlyApp app(stage, services, {});
+    app.Start();
+    test::TakeDailyBonus(driver);
+
+    const struct {
+        const char* key;
+        const char* popup;
+    } keys[] = { { "ButtonLeaderboard", "PopupLeaderboard" }, { "ButtonLeaderboardBlock", "PopupLeaderboardBlock" } };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        ASSERT_TRUE(driver.TapView(k.key));
+        driver.Seconds(0.5);
+        EXPECT_TRUE(driver.IsShown(k.popup));
+        EXPECT_FALSE(driver.IsShown("PopupIndicator"));
+        driver.Back();
+        driver.Seconds(0.5);
+        EXPECT_FALSE(driver.Find(k.popup));
+    }
+}
+
+}

@@ -4,9 +4,11 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace chainly::testing {
 namespace {
@@ -307,6 +309,26 @@ TEST_F(ServerProcessTest, OperatorCommandsChangeWhatPlayersSee)
     EXPECT_EQ(Admin({ "unban", "--user", id }).exitCode, 0);
     EXPECT_EQ(StatusOf(Post("/User/loadUserMailBox/", { { "userId", id } })), 10000);
     EXPECT_NE(Admin({ "ban", "--user", "99" }).exitCode, 0);
+}
+
+TEST_F(ServerProcessTest, EndingTheSeasonMovesItsBoardToTheHallOfFame)
+{
+    const std::string id = Login("champion");
+    const Json score { { "userId", id }, { "score", "0" }, { "countryCode", "KR" } };
+    ASSERT_EQ(StatusOf(Post("/User/setLeaderBoardSeason/", { { "userId", id }, { "seasonScore", "4096" } })), 10000);
+    Json fame = Post("/User/getLeaderboardHallOfFame/", score);
+    EXPECT_TRUE(fame["leaderboard"]["listRank"].empty()) << fame.dump();
+
+    RunResult ended = Admin({ "season", "end" });
+    ASSERT_EQ(ended.exitCode, 0) << ended.out;
+    // Scores from here on belong to the next season.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    fame = Post("/User/getLeaderboardHallOfFame/", score);
+    ASSERT_EQ(fame["leaderboard"]["listRank"].size(), 1u) << fame.dump();
+    EXPECT_EQ(fame["leaderboard"]["listRank"][0]["rankJson"][0]["bestScore"], "4096");
+    Json season = Post("/User/getLeaderboardSeason/", score);
+    EXPECT_TRUE(season["leaderboard"]["listRank"].empty()) << season.dump();
+    EXPECT_EQ(season["leaderboard"]["myScore"], "0");
 }
 
 TEST(ServerRateLimitTest, AFloodFromOneAddressIsSlowedWithHttp429)
