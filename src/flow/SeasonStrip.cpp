@@ -3,7 +3,6 @@
 #include "engine/ImageView.h"
 #include "engine/TextView.h"
 #include "flow/PanelStyle.h"
-#include "online/ListRank.h"
 #include "puzzle/BlockPalette.h"
 #include "puzzle/Static.h"
 #include "ui/Localization.h"
@@ -82,8 +81,17 @@ void SeasonStrip::Show(const std::vector<SeasonUserData>& listSeasonUserData, in
 
 const char* SeasonStrip::RankTerm(int rank)
 {
-    // The same ordinals as the leaderboard rows.
-    return ListRank::Look(rank).term;
+    // English picks the suffix by the last digits; other languages may word all four alike.
+    const int lastTwo = rank % 100;
+    if (lastTwo < 11 || lastTwo > 13) {
+        switch (rank % 10) {
+        case 1: return "Ui_RankFirst";
+        case 2: return "Ui_RankSecond";
+        case 3: return "Ui_RankThird";
+        default: break;
+        }
+    }
+    return "Ui_RankNth";
 }
 
 std::string SeasonStrip::RankOrdinal(const Localization& localization, int rank)

@@ -57,18 +57,10 @@ ListRank::RankLook ListRank::Look(int rank)
     default:
         break;
     }
-    // English takes its suffix from the last digits, with 11, 12 and 13 as the exceptions.
-    const int lastTwo = rank % 100;
-    const char* term = "Ui_RankNth";
-    if (rank > 0 && (lastTwo < 11 || lastTwo > 13)) {
-        if (rank % 10 == 1)
-            term = "Ui_RankFirst";
-        else if (rank % 10 == 2)
-            term = "Ui_RankSecond";
-        else if (rank % 10 == 3)
-            term = "Ui_RankThird";
-    }
-    return { term, false, Color::White() };
+    // The top ten read as places ("4th"); below them the rows just count, so the column stays narrow.
+    if (rank > 10)
+        return { "Ui_RankPlain", false, Color::White() };
+    return { "Ui_RankNth", false, Color::White() };
 }
 
 std::string ListRank::RankText(const Localization& localization, int rank)

@@ -147,7 +147,7 @@ namespace {
         }
     }
 
-    TEST_F(PopupLeaderboardTest, RanksReadAsOrdinalsWithTrophiesForTheFirstThree)
+    TEST_F(PopupLeaderboardTest, TheTopTenReadAsPlacesWithTrophiesForTheFirstThree)
     {
         const struct {
             int rank;
@@ -156,9 +156,9 @@ namespace {
             Color tint;
         } cases[] = {
             { 1, "1st", true, ListRank::TROPHY_GOLD }, { 2, "2nd", true, ListRank::TROPHY_SILVER }, { 3, "3rd", true, ListRank::TROPHY_BRONZE },
-            { 4, "4th", false, {} }, { 10, "10th", false, {} }, { 11, "11th", false, {} }, { 12, "12th", false, {} },
-            { 13, "13th", false, {} }, { 21, "21st", false, {} }, { 22, "22nd", false, {} }, { 23, "23rd", false, {} },
-            { 101, "101st", false, {} }, { 111, "111th", false, {} }, { 112, "112th", false, {} }, { 0, "0th", false, {} },
+            { 4, "4th", false, {} }, { 10, "10th", false, {} }, { 11, "11", false, {} }, { 12, "12", false, {} },
+            { 13, "13", false, {} }, { 21, "21", false, {} }, { 22, "22", false, {} }, { 23, "23", false, {} },
+            { 101, "101", false, {} }, { 111, "111", false, {} }, { 112, "112", false, {} }, { 0, "0th", false, {} },
             { -2, "-2th", false, {} },
         };
         ListRank row(localization, login);
