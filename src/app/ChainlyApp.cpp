@@ -161,7 +161,10 @@ void ChainlyApp::StartSignIn()
         if (GameScene* game = Game())
             game->ReloadFromRecord();
     });
-    account.SignIn(nullptr);
+    // The scene's own season report went out before there was an account to send it for; an answer
+    // that outlives the scene lands nowhere.
+    GameScene* game = Game();
+    account.SignIn(game ? game->GetScope().Wrap([game] { game->OnSignedIn(); }) : std::function<void()> {});
 }
 
 void ChainlyApp::AttachRewardPopups()

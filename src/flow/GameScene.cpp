@@ -167,6 +167,15 @@ void GameScene::ReloadFromRecord()
     ShowSeason();
 }
 
+void GameScene::OnSignedIn()
+{
+    ShowMailNotice();
+    ShowSeason();
+    // The start-up report went out before the account could be named; now it can.
+    if (m_context.sync)
+        m_context.sync->SetLeaderboardSeason(0, GetScope().Wrap([this](int) { ShowSeason(); }));
+}
+
 void GameScene::ShowMainBestNumber()
 {
     const int best = m_context.record.BestPowerRecord();

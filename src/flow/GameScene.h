@@ -111,6 +111,9 @@ public:
 
     // The whole scene reads the record again (another player's record came in).
     void ReloadFromRecord();
+    // A sign-in ended after the scene was up: the mail count it brought, and the season standings
+    // the start-up report could not have before.
+    void OnSignedIn();
 
     bool IsGamePanelShown() const;
     PuzzleManager* Puzzle() const { return m_puzzle.get(); }

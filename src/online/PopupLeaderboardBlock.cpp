@@ -161,8 +161,8 @@ void PopupLeaderboardBlock::OnBlockBoard(Tab tab, int request, std::optional<Ser
         }
     }
     t.page->ShowRows(static_cast<int>(t.models->size()));
-    if (mine >= 0)
-        t.page->ScrollToRow(mine);
+    // The top hundred read from the top; a board around the player opens at the player's row.
+    t.page->ScrollToRow(mine >= 0 && !*t.isTop100 ? mine : 0);
 
     RankBlockUserModel own;
     own.rank = ServerAnswer::Int(*board, "myRank");

@@ -210,6 +210,18 @@ namespace {
             EXPECT_EQ(row->imageNonFlag->IsVisible(), i % 2 == 0) << i;
         }
         EXPECT_LT(page.List().CreatedRowCount(), 20);
+
+        // The top hundred open at the top even with the player far down them.
+        for (int i = 0; i < 20; ++i)
+            driver.Drag(at, at + Vec2 { 0.0f, -400.0f }, 4);
+        driver.Seconds(2.0);
+        ASSERT_NE(ShownNames(page).front(), "P0");
+        ASSERT_TRUE(driver.TapView("ToggleTop100"));
+        Reply(200, Answer(Board(entries)));
+        driver.Seconds(0.5);
+        shown = ShownNames(page);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), "P0");
     }
 
     TEST_F(PopupLeaderboardTest, AFailedBoardHidesTheBusyIndicatorAndSaysSo)
