@@ -332,6 +332,21 @@ void NetworkHelper::PostForStatus(std::string_view path, const Params& params, S
     });
 }
 
+void NetworkHelper::PostForPart(std::string_view path, const Params& params, std::string key, bool isArray,
+    std::function<void(std::optional<ServerAnswer::Json>)> returnValue)
+{
+    Post(path, params, [key = std::move(key), isArray, returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
+        std::optional<ServerAnswer::Json> part;
+        if (answer && answer->IsOk()) {
+            auto value = isArray ? ServerAnswer::Array(answer->json(), key) : ServerAnswer::Object(answer->json(), key);
+            if (!value.is_null())
+                part = std::move(value);
+        }
+        if (returnValue)
+            returnValue(std::move(part));
+    });
+}
+
 void NetworkHelper::GetMyInfo(const Account& account, double bestScore, const std::string& countryCode,
     std::function<void(std::optional<ServerAnswer::Json>)> returnValue)
 {
@@ -344,16 +359,7 @@ void NetworkHelper::GetMyInfo(const Account& account, double bestScore, const st
     params["userId"] = account.userId;
     params["score"] = NumberText::FormatDouble(bestScore);
     params["countryCode"] = countryCode;
-    Post("/User/getMyInfo/", params, [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
-        std::optional<ServerAnswer::Json> info;
-        if (answer && answer->IsOk()) {
-            auto object = ServerAnswer::Object(answer->json(), "getMyInfo");
-            if (!object.is_null())
-                info = std::move(object);
-        }
-        if (returnValue)
-            returnValue(std::move(info));
-    });
+    PostForPart("/User/getMyInfo/", params, "getMyInfo", false, std::move(returnValue));
 }
 
 void NetworkHelper::SetNickName(const Account& account, const std::string& nickName, StatusHandler returnValue)
@@ -468,16 +474,7 @@ void NetworkHelper::LoadUserMailBox(const Account& account, MailListHandler retu
     }
     Params params;
     params["userId"] = account.userId;
-    Post("/User/loadUserMailBox/", params, [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
-        std::optional<ServerAnswer::Json> list;
-        if (answer && answer->IsOk()) {
-            auto array = ServerAnswer::Array(answer->json(), "listMailBox");
-            if (!array.is_null())
-                list = std::move(array);
-        }
-        if (returnValue)
-            returnValue(std::move(list));
-    });
+    PostForPart("/User/loadUserMailBox/", params, "listMailBox", true, std::move(returnValue));
 }
 
 void NetworkHelper::GetUserMailBox(const Account& account, int mailId, MailClaimHandler returnValue)
@@ -651,16 +648,7 @@ void NetworkHelper::GetBoard(Board board, const Account& account, const BoardVal
             returnValue(std::nullopt);
         return;
     }
-    Post(BoardPath(board), BoardParams(board, account, values), [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
-        std::optional<ServerAnswer::Json> leaderboard;
-        if (answer && answer->IsOk()) {
-            auto object = ServerAnswer::Object(answer->json(), "leaderboard");
-            if (!object.is_null())
-                leaderboard = std::move(object);
-        }
-        if (returnValue)
-            returnValue(std::move(leaderboard));
-    });
+    PostForPart(BoardPath(board), BoardParams(board, account, values), "leaderboard", false, std::move(returnValue));
 }
 
 void NetworkHelper::GetLeaderboardSeason(const Account& a, const BoardValues& v, BoardHandler r) { GetBoard(Board::Season, a, v, std::move(r)); }
