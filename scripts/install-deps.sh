@@ -9,7 +9,7 @@ packages=(
   xvfb xauth xdotool imagemagick xdg-utils
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
-  postgresql libpqxx-dev
+  postgresql libpqxx-dev libicu-dev
   emscripten dpkg-dev chromium
 )
 # Node.js and npm for the browser test: any installed ones do (this machine may have its own build).

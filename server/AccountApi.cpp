@@ -202,11 +202,13 @@ Reply AccountApi::SetNickName(ApiContext& c)
     const std::string name = NicknameRules::Trim(*raw);
     if (const int check = NicknameRules::Check(name); check != ResultCode::RESULT_OK)
         return Reply::Status(check);
-    const std::string key = NicknameRules::Key(name);
-    if (key == NicknameRules::Key(NicknameRules::kDefaultName))
+    const auto key = NicknameRules::Key(name);
+    if (!key)
+        return Reply::Status(ResultCode::RESULT_ERROR_NICK_SYMBOL);
+    if (*key == NicknameRules::Key(NicknameRules::kDefaultName))
         return Reply::Status(ResultCode::RESULT_ERROR_NICK_EXIST);
     // The unique index decides, also between two players asking for one name at once.
-    auto updated = c.db.Run("UPDATE users SET user_name = ?, name_key = ? WHERE user_id = ?", { name, key, c.user->userId });
+    auto updated = c.db.Run("UPDATE users SET user_name = ?, name_key = ? WHERE user_id = ?", { name, *key, c.user->userId });
     if (updated.status == SqlStatus::Constraint)
         return Reply::Status(ResultCode::RESULT_ERROR_NICK_EXIST);
     if (!updated.Ok())

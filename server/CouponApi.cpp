@@ -85,7 +85,7 @@ Reply CouponApi::SendCouponCode(ApiContext& c)
 
 Reply CouponApi::SetCouponCoinLog(ApiContext& c)
 {
-    auto couponId = c.params.IntText("couponId", 0, INT64_MAX);
+    auto couponId = c.params.Id("couponId", 0, INT64_MAX);
     auto before = c.params.Number("before", INT32_MIN, INT32_MAX);
     auto after = c.params.Number("after", INT32_MIN, INT32_MAX);
     if (!couponId || !before || !after)

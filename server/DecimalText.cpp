@@ -50,6 +50,14 @@ std::optional<std::int64_t> DecimalText::ParseInt(std::string_view text, std::in
     return value;
 }
 
+std::optional<std::int64_t> DecimalText::ParseCanonical(std::string_view text, std::int64_t min, std::int64_t max)
+{
+    auto value = ParseInt(text, min, max);
+    if (!value || text != Int(*value))
+        return std::nullopt;
+    return value;
+}
+
 std::optional<double> DecimalText::ParseDouble(std::string_view text)
 {
     if (text.empty() || text.size() > 64)

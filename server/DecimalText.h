@@ -15,6 +15,8 @@ public:
     static std::string Double(double value);
     // Strict: an optional "-", then digits only, inside the range.
     static std::optional<std::int64_t> ParseInt(std::string_view text, std::int64_t min, std::int64_t max);
+    // The one text Int prints for the value, as an id must be: no leading zero, no sign, no space.
+    static std::optional<std::int64_t> ParseCanonical(std::string_view text, std::int64_t min, std::int64_t max);
     // A finite decimal number; "," is read as "." as the game does.
     static std::optional<double> ParseDouble(std::string_view text);
 };

@@ -24,6 +24,14 @@ std::optional<std::int64_t> Params::IntText(const char* name, std::int64_t min, 
     return DecimalText::ParseInt(*text, min, max);
 }
 
+std::optional<std::int64_t> Params::Id(const char* name, std::int64_t min, std::int64_t max) const
+{
+    auto text = Text(name, 32);
+    if (!text)
+        return std::nullopt;
+    return DecimalText::ParseCanonical(*text, min, max);
+}
+
 std::optional<double> Params::DoubleText(const char* name) const
 {
     auto text = Text(name, 64);

@@ -22,6 +22,8 @@ public:
     std::optional<std::string> Text(const char* name, std::size_t maxLength = 256) const;
     // A JSON string holding a decimal integer.
     std::optional<std::int64_t> IntText(const char* name, std::int64_t min, std::int64_t max) const;
+    // A JSON string holding an id in its one decimal form, so that "017" is never account 17.
+    std::optional<std::int64_t> Id(const char* name, std::int64_t min, std::int64_t max) const;
     // A JSON string holding a finite decimal number ("," read as ".").
     std::optional<double> DoubleText(const char* name) const;
     // A JSON integer number (the envelope's kind "number").

@@ -78,7 +78,7 @@ Router::Outcome Router::Handle(const std::string& path, const std::string* param
             auto userIdText = params.Text("userId", 16);
             const bool noAccount = userIdText && *userIdText == "-1";
             if (!(caller == Caller::PlayerOrNone && noAccount)) {
-                auto userId = params.IntText("userId", 1, Users::kMaxId);
+                auto userId = params.Id("userId", 1, Users::kMaxId);
                 if (!userId)
                     return Answer(Reply::WrongData());
                 context.user = Users::Find(*lease, *userId);

@@ -1,17 +1,46 @@
 #include "Schema.h"
 
+#include "NicknameRules.h"
+
 #include "platform/Log.h"
 
+#include <set>
 #include <string>
 
 namespace chainly {
 
 namespace {
 
-// Migration steps, in order; step i brings the schema from version i to i + 1. "{ID}" is the
-// backend's auto-numbered key. Append new steps; never edit a step that has shipped.
-const char* const kSteps[] = {
-    R"SQL(
+// Names compare by NicknameRules::Key. The keys of older versions are made again; of two names
+// that now share a key the older account keeps it, and the other keeps its name without holding it.
+bool RekeyNames(SqlConnection& db)
+{
+    auto named = db.Run("SELECT user_id, user_name FROM users WHERE name_key IS NOT NULL ORDER BY user_id");
+    if (!named.Ok() || !db.Run("UPDATE users SET name_key = NULL").Ok())
+        return false;
+    std::set<std::string> taken;
+    if (auto reserved = NicknameRules::Key(NicknameRules::kDefaultName))
+        taken.insert(*reserved);
+    for (const auto& row : named.rows) {
+        auto key = NicknameRules::Key(NicknameRules::Trim(row.Text(1)));
+        if (!key || !taken.insert(*key).second)
+            continue;
+        if (!db.Run("UPDATE users SET name_key = ? WHERE user_id = ?", { *key, row.Int(0) }).Ok())
+            return false;
+    }
+    return true;
+}
+
+// Migration steps, in order; step i brings the schema from version i to i + 1: its script, then
+// what SQL alone cannot do. "{ID}" is the backend's auto-numbered key. Append new steps; never edit
+// a step that has shipped.
+struct Step {
+    const char* script;
+    bool (*then)(SqlConnection& db) { nullptr };
+};
+
+const Step kSteps[] = {
+    { R"SQL(
 CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE users (
     user_id BIGINT PRIMARY KEY,
@@ -136,7 +165,8 @@ CREATE TABLE reviews (
     country_code TEXT NOT NULL,
     created_at BIGINT NOT NULL
 );
-)SQL",
+)SQL" },
+    { "", RekeyNames },
 };
 
 std::string ForDialect(std::string sql, SqlDialect dialect)
@@ -171,7 +201,8 @@ bool Schema::Migrate(SqlConnection& db)
         return false;
     }
     for (; version < kVersion; ++version) {
-        if (!db.RunScript(ForDialect(kSteps[version], db.Dialect())))
+        const Step& step = kSteps[version];
+        if ((*step.script && !db.RunScript(ForDialect(step.script, db.Dialect()))) || (step.then && !step.then(db)))
             return false;
     }
     if (!db.Run("DELETE FROM schema_version").Ok() || !db.Run("INSERT INTO schema_version (version) VALUES (?)", { std::int64_t { kVersion } }).Ok())

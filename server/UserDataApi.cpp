@@ -6,6 +6,7 @@
 #include "SeasonApi.h"
 
 #include "record/RecordKeys.h"
+#include "record/RecordValue.h"
 
 #include <cmath>
 #include <vector>
@@ -14,7 +15,7 @@ namespace chainly {
 
 namespace {
 
-constexpr std::int64_t kMaxPower = 718;
+constexpr std::int64_t kMaxPower = RecordValue::MAX_POWER;
 constexpr double kMaxScore = 1e300;
 
 const RecordField* FindStored(std::string_view name)
@@ -23,9 +24,9 @@ const RecordField* FindStored(std::string_view name)
     return f && f->server == ServerCopy::UserData ? f : nullptr;
 }
 
-std::optional<std::string> CanonicalText(RecordKind kind, const std::string& text)
+std::optional<std::string> CanonicalText(const RecordField& field, const std::string& text)
 {
-    switch (kind) {
+    switch (field.kind) {
     case RecordKind::Flag:
         if (auto v = DecimalText::ParseInt(text, 0, 1))
             return DecimalText::Int(*v);
@@ -46,35 +47,12 @@ std::optional<std::string> CanonicalText(RecordKind kind, const std::string& tex
         if (auto v = DecimalText::ParseDouble(text); v && *v >= 0 && *v <= kMaxScore)
             return DecimalText::Double(*v);
         return std::nullopt;
-    case RecordKind::Board: {
-        // The saved board: "null" when none, else the 40 cell powers.
-        if (text.size() > 1024)
-            return std::nullopt;
-        auto parsed = CompactJson::Parse(text);
-        if (!parsed)
-            return std::nullopt;
-        if (parsed->is_null())
-            return std::string("null");
-        if (!parsed->is_array() || parsed->size() > 40)
-            return std::nullopt;
-        for (const auto& cell : *parsed) {
-            if (!cell.is_number() || cell.get<double>() < 0 || cell.get<double>() > kMaxPower)
-                return std::nullopt;
-        }
-        return text;
-    }
-    case RecordKind::Array: {
-        if (text.size() > 1024)
-            return std::nullopt;
-        auto parsed = CompactJson::Parse(text);
-        if (!parsed || !parsed->is_array() || parsed->size() > 64)
-            return std::nullopt;
-        for (const auto& cell : *parsed) {
-            if (!cell.is_number())
-                return std::nullopt;
-        }
-        return text;
-    }
+    case RecordKind::Board:
+    case RecordKind::Array:
+        // Only what the game would restore: a board or a mission list it refuses is no progress.
+        if (RecordValue::IsRestorable(field, text))
+            return text;
+        return std::nullopt;
     case RecordKind::Text:
     case RecordKind::AvatarIndex:
     case RecordKind::TierCounts:
@@ -140,7 +118,7 @@ void Collect(const Params& params, const RecordUpload& upload, bool required, st
             up.ok = up.avatarIndex.has_value();
         } else if (f.server == ServerCopy::UserData) {
             auto text = params.Text(name.c_str(), 1024);
-            auto canonical = text ? CanonicalText(f.kind, *text) : std::nullopt;
+            auto canonical = text ? CanonicalText(f, *text) : std::nullopt;
             up.ok = canonical.has_value();
             if (canonical)
                 up.fields.emplace_back(name, *canonical);
@@ -198,7 +176,7 @@ std::optional<std::string> UserDataApi::Canonical(const std::string& field, cons
     const RecordField* f = FindStored(field);
     if (!f || !value.is_string())
         return std::nullopt;
-    return CanonicalText(f->kind, value.get<std::string>());
+    return CanonicalText(*f, value.get<std::string>());
 }
 
 std::optional<CompactJson::Value> UserDataApi::BuildUserData(SqlConnection& db, const UserRecord& user)
@@ -274,7 +252,7 @@ Reply UserDataApi::SetUserData(ApiContext& c)
     const RecordField* field = RecordKeys::FindReported(*key);
     if (!field || field->server != ServerCopy::UserData)
         return Reply::WrongData();
-    auto canonical = CanonicalText(field->kind, *data);
+    auto canonical = CanonicalText(*field, *data);
     if (!canonical)
         return Reply::WrongData();
     if (!StoreField(c.db, c.user->userId, std::string(field->name), *canonical))

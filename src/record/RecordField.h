@@ -15,7 +15,7 @@ enum class RecordKind {
     AvatarIndex, // one of the server's avatars
     Double,      // the double-text form, at least 0
     Board,       // the saved board's JSON text, "null" when none
-    Array,       // a JSON array of numbers
+    Array,       // a JSON array of whole counts, no longer than its fresh text
     TierCounts,  // the per-tier counts ("valueName", "valueCount")
 };
 

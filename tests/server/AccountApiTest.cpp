@@ -107,14 +107,83 @@ TEST_P(AccountApiTest, NicknameRules)
         { "Robert'); DROP TABLE users;--", 10014 },
         { "a<b>", 10014 },
         { "tab\there", 10014 },
+        // Invisible, formatting and line-breaking characters, alone or in a name.
+        { "\u200B\u200B", 10014 },     // zero-width spaces
+        { "\u200Bab", 10014 },
+        { "ab\u200D", 10014 },         // a joiner joining nothing
+        { "a\u200Cb", 10014 },         // nor between Latin letters
+        { "\uFEFFab", 10014 },         // byte order mark
+        { "\u3164\u3164", 10014 },     // Hangul fillers
+        { "ab\u115F", 10014 },
+        { "ab\uFFA0", 10014 },
+        { "ab\u00ADc", 10014 },        // soft hyphen
+        { "a\u202Eb", 10014 },         // bidirectional override
+        { "a\u2066b\u2069", 10014 },   // isolates
+        { "a\u200Fb", 10014 },         // right-to-left mark
+        { "ab\u0085", 10014 },         // next line
+        { "a\u2028b", 10014 },         // line separator
+        { "a\u2029b", 10014 },         // paragraph separator
+        { "ab\uFDD0", 10014 },         // noncharacters
+        { "ab\U0010FFFF", 10014 },
+        { "a\u00A0b", 10014 },         // spaces other than the plain one, inside
+        { "a\u3000b", 10014 },
+        { "\u00A0\u3000\u2003", 10004 }, // only spaces: blank once trimmed
+        // Look-alikes of a taken name or of the default name.
+        { "Taken\u00A0", 10005 },
+        { "\u3000Taken", 10005 },
+        { "\u0422aken", 10005 },       // Cyrillic capital Te
+        { "T\u0430ken", 10005 },       // Cyrillic small a
+        { "\uFF34\uFF41\uFF4B\uFF45\uFF4E", 10005 }, // full-width
+        { "\uFF27\uFF35\uFF25\uFF33\uFF34", 10005 },
+        { "GU\u0415ST", 10005 },       // Cyrillic capital Ie
+        { "gue\u0455t", 10005 },       // Cyrillic dze
+        // Names players type, in their scripts.
+        { "김민준", 10000 },
+        { "さくら", 10000 },
+        { "カタカナ", 10000 },
+        { "山田太郎", 10000 },
+        { "محمد", 10000 },
+        { "می\u200Cرود", 10000 },      // Persian, with its non-joiner
+        { "राहुल", 10000 },
+        { "क्\u200Dष", 10000 },         // Devanagari half form
+        { "José", 10000 },
+        { "Jose\u0301e", 10000 },      // an accent as a combining mark
+        { "Zoë Đặng", 10000 },
+        { "Дмитрий", 10000 },
+        { "Νίκος", 10000 },
+        { "สมชาย", 10000 },
+        { "\U0001F468\u200D\U0001F469\u200D\U0001F467 fam", 10000 }, // a family emoji
+        { "\u2764\uFE0FNeo", 10000 },  // emoji presentation
+        { "\U0001F44D\U0001F3FD ok", 10000 }, // skin tone
+        { "1\uFE0F\u20E3 one", 10000 }, // keycap
+        { "\u00A0\u3000Trim\u2003", 10000 },
         { "semi-co_ok.", 10000 },
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CallStatus("/User/setNickName/", { { "userId", me }, { "userName", c.name } }), c.status) << c.name;
+        if (c.name == "\u00A0\u3000Trim\u2003") {
+            EXPECT_EQ(Users::Find(*Db(), std::stoll(me))->userName, "Trim") << "spaces of every kind are trimmed";
+        }
+    }
     EXPECT_EQ(CallStatus("/User/setNickName/", { { "userId", me }, { "userName", 5 } }), 10013);
     auto lease = Db();
     EXPECT_EQ(Users::Find(*lease, std::stoll(me))->userName, "semi-co_ok.");
     EXPECT_EQ(Users::Find(*lease, std::stoll(other))->userName, "Taken");
+}
+
+TEST_P(AccountApiTest, AnAccountIsNamedOnlyByItsOwnDecimalId)
+{
+    const std::string id = Login("iddevice");
+    const std::string token = m_tokens.at(id);
+    // Each spelling would read as the same number; each carries the account's own token.
+    const std::string others[] = { "0" + id, "00" + id, "+" + id, "-" + id, " " + id, id + " ", id + ".0", id + "e0" };
+    const std::string before = DbSnapshot();
+    for (const auto& other : others) {
+        const Json call = { { "userId", other }, { "key", "IsFxOn" }, { "data", "0" }, { "sessionToken", token } };
+        EXPECT_EQ(StatusOf(CallWithoutToken("/User/setUserData/", call)), 10013) << '"' << other << '"';
+    }
+    EXPECT_EQ(DbSnapshot(), before);
+    EXPECT_EQ(CallStatus("/User/setUserData/", { { "userId", id }, { "key", "IsFxOn" }, { "data", "0" } }), 10000);
 }
 
 TEST_P(AccountApiTest, AvatarIndexIsANumberInsideTheAvatarList)

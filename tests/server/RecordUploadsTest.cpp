@@ -21,16 +21,49 @@ struct ClientUpload {
     Json params;
 };
 
+// A board in play: forty cells, the last at the highest power.
+nlohmann::json BoardInPlay()
+{
+    nlohmann::json board = nlohmann::json::array();
+    for (int cell = 0; cell < 39; ++cell)
+        board.push_back(1 + cell % 12);
+    board.push_back(718);
+    return board;
+}
+
+// The full upload of a record as the game keeps it: a fresh one (no game running, the default
+// missions) and one in play. The harness's clock dates the missions.
+std::vector<Json> RecordUploadsOfTheGame()
+{
+    std::vector<Json> uploads;
+    test::PlayerRecordSandbox fresh;
+    uploads.push_back(NetworkHelper::UserDataAllParams(kAccount, fresh.services.sync.UserDataAllValues()));
+    test::PlayerRecordSandbox playing;
+    GameData& data = playing.data();
+    data.SetPuzzleData(BoardInPlay());
+    data.SetMissionData(nlohmann::json::array({ 40, 12, 3, 0, 1, 0, 0, 2 }));
+    data.SetMissionComplete(nlohmann::json::array({ 1, 1, 0, 0, 0, 0, 0, 0 }));
+    data.SetMissionGoal(nlohmann::json::array({ 1, 0, 0 }));
+    data.SetBestPowerRecord(718);
+    data.SetCurrentBestPower(718);
+    uploads.push_back(NetworkHelper::UserDataAllParams(kAccount, playing.services.sync.UserDataAllValues()));
+    return uploads;
+}
+
 std::vector<ClientUpload> ClientUploads()
 {
-    NetworkHelper::EndBlockValues endBlock { 12, 340, 21, 2048.5, 1024.25, 17, 4,
-        nlohmann::json::array({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }) };
+    NetworkHelper::EndBlockValues endBlock { 12, 340, 21, 2048.5, 1024.25, 17, 4, BoardInPlay() };
     Json endBlockParams = NetworkHelper::EndBlockParams(kAccount, endBlock);
-    return {
+    NetworkHelper::EndBlockValues gameOver { 12, 340, 21, 2048.5, 0, 1, 0, nlohmann::json() };
+    std::vector<ClientUpload> uploads {
         { &RecordUploads::endBlock, endBlockParams },
         { &RecordUploads::endBlockLateUpdate, endBlockParams },
+        { &RecordUploads::endBlockLateUpdate, NetworkHelper::EndBlockParams(kAccount, gameOver) },
         { &RecordUploads::coin, NetworkHelper::CoinParams(kAccount, { 30, 900, 870 }) },
     };
+    for (Json& params : RecordUploadsOfTheGame())
+        uploads.push_back({ &RecordUploads::userDataAll, std::move(params) });
+    return uploads;
 }
 
 // A value of the field's kind that its check refuses.
@@ -48,7 +81,7 @@ Json Refused(const UploadField& f)
     case RecordKind::Board:
         return "[999]";
     case RecordKind::Array:
-        return "{}";
+        return "[0.5]";
     default:
         return "x";
     }
@@ -66,6 +99,7 @@ std::optional<Json> Taken(const RecordField& f)
     case RecordKind::Double:
         return "7";
     case RecordKind::Board:
+        return CompactJson::Print(nlohmann::json(std::vector<int>(40, 7)));
     case RecordKind::Array:
         return "[7]";
     default:

@@ -1,3 +1,4 @@
+#include "NicknameRules.h"
 #include "Schema.h"
 #include "ServerTestSupport.h"
 
@@ -32,6 +33,39 @@ TEST(SchemaTest, AFolderThatIsNotThereFailsCleanly)
     s.sqlitePath = "/nonexistent-folder/chainly.sqlite3";
     EXPECT_FALSE(Database::Open(s));
 }
+
+class SchemaUpgradeTest : public ServerHarness {};
+
+// Before version 2 names were unique only without regard to Latin case; the upgrade keys every
+// name again, and of two that now look alike the older account keeps it.
+TEST_P(SchemaUpgradeTest, NamesAreKeyedAgainAndTheOlderOfTwoLookAlikesKeepsIt)
+{
+    const std::string older = Login("olderdevice");
+    const std::string newer = Login("newerdevice");
+    const std::string fresh = Login("freshdevice");
+    {
+        auto lease = Db();
+        const std::pair<std::string, const char*> rows[] = { { older, "Taken" }, { newer, "\u0422aken" } };
+        for (const auto& [id, name] : rows) {
+            std::string oldKey = name;
+            std::transform(oldKey.begin(), oldKey.end(), oldKey.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            ASSERT_TRUE(lease->Run("UPDATE users SET user_name = ?, name_key = ? WHERE user_id = ?", { std::string(name), oldKey, std::stoll(id) }).Ok());
+        }
+        ASSERT_TRUE(lease->Run("UPDATE schema_version SET version = 1").Ok());
+        ASSERT_TRUE(Schema::Migrate(*lease));
+        auto keys = lease->Run("SELECT user_id, user_name, name_key FROM users ORDER BY user_id");
+        ASSERT_EQ(keys.rows.size(), 3u);
+        EXPECT_EQ(keys.rows[0].Text(2), *NicknameRules::Key("Taken"));
+        EXPECT_EQ(keys.rows[1].Text(1), "\u0422aken") << "the name is still shown";
+        EXPECT_TRUE(keys.rows[1].IsNull(2)) << "but holds no key";
+        EXPECT_TRUE(keys.rows[2].IsNull(2)) << "a new account's default name holds none";
+        EXPECT_EQ(lease->Run("SELECT version FROM schema_version").rows[0].Int(0), Schema::kVersion);
+    }
+    EXPECT_EQ(CallStatus("/User/setNickName/", { { "userId", fresh }, { "userName", "TAKEN" } }), 10005);
+    EXPECT_EQ(CallStatus("/User/setNickName/", { { "userId", newer }, { "userName", "Bravo" } }), 10000);
+}
+
+CHAINLY_SERVER_BACKENDS(SchemaUpgradeTest);
 
 }
 }

@@ -79,6 +79,107 @@ TEST_P(UserDataApiTest, OneBadFieldRefusesTheWholeUpload)
     EXPECT_EQ(DbSnapshot(), before);
 }
 
+// `count` cells of `cell`, the last of them replaced by `last`.
+std::string Board(const std::string& cell, const std::vector<std::string>& last = {}, std::size_t count = 40)
+{
+    std::vector<std::string> cells(count - last.size(), cell);
+    cells.insert(cells.end(), last.begin(), last.end());
+    std::string text;
+    for (const auto& c : cells)
+        text += (text.empty() ? "[" : ",") + c;
+    return text + "]";
+}
+
+struct FieldText {
+    const char* field;
+    std::string text;
+};
+
+// Every route that carries the field, each with the rest of its upload as the game sends it.
+std::vector<std::pair<std::string, Json>> RoutesCarrying(const FieldText& c, const std::string& id, const Json& fullUpload)
+{
+    std::vector<std::pair<std::string, Json>> routes;
+    Json all = fullUpload;
+    all[c.field] = c.text;
+    routes.emplace_back("/User/setUserDataAll/", all);
+    if (std::string(c.field) == "puzzleData") {
+        const Json endBlock = { { "userId", id }, { "dragCount", "1" }, { "totalDragCount", "1" }, { "bestPowerRecord", "5" },
+            { "bestScoreRecord", "10" }, { "currentScore", "10" }, { "currentBestPower", "5" }, { "nextStartPower", "0" },
+            { "puzzleData", c.text } };
+        routes.emplace_back("/User/setUserDataEndBlock/", endBlock);
+        routes.emplace_back("/User/setUserDataEndBlockLateUpdate/", endBlock);
+    } else {
+        std::string key = c.field;
+        key[0] = static_cast<char>(key[0] - 'a' + 'A');
+        routes.emplace_back("/User/setUserData/", Json { { "userId", id }, { "key", key }, { "data", c.text } });
+    }
+    return routes;
+}
+
+TEST_P(UserDataApiTest, BoardsAndMissionListsTheGameWouldNotRestoreAreRefused)
+{
+    const std::string id = Login("shapedevice");
+    ASSERT_EQ(CallStatus("/User/setUserDataAll/", FullUpload(id)), 10000);
+    const std::string before = DbSnapshot();
+    const FieldText cases[] = {
+        { "puzzleData", "[0]" },
+        { "puzzleData", "[1.5]" },
+        { "puzzleData", "[1,2,3]" },
+        { "puzzleData", "[]" }, // the game uploads "null" when no game runs
+        { "puzzleData", "" },
+        { "puzzleData", Board("0") },
+        { "puzzleData", Board("1", { "719" }) },
+        { "puzzleData", Board("1", { "1.5" }) },
+        { "puzzleData", Board("1", { "-1" }) },
+        { "puzzleData", Board("1", { "1e308" }) },
+        { "puzzleData", Board("1", { "\"1\"" }) },
+        { "puzzleData", Board("1", { "null" }) },
+        { "puzzleData", Board("1", { "[1]" }) },
+        { "puzzleData", Board("1", {}, 39) },
+        { "puzzleData", Board("1", {}, 41) },
+        { "missionData", "[1e308,-1,0.5]" },
+        { "missionData", "[0,0,0,0,0,0,0,0,0]" },
+        { "missionData", "[2147483648]" },
+        { "missionData", "[\"1\"]" },
+        { "missionData", "[null]" },
+        { "missionData", "null" },
+        { "missionData", "{}" },
+        { "missionComplete", "[0.5]" },
+        { "missionComplete", "[-1,0,0,0,0,0,0,0]" },
+        { "missionGoal", "[0,0,0,0]" },
+        { "missionGoal", "[1e308]" },
+    };
+    for (const auto& c : cases) {
+        for (const auto& [path, params] : RoutesCarrying(c, id, FullUpload(id)))
+            EXPECT_EQ(CallStatus(path, params), 10013) << path << " " << c.field << " = " << c.text;
+    }
+    EXPECT_EQ(DbSnapshot(), before);
+}
+
+TEST_P(UserDataApiTest, BoardsAndMissionListsTheGameRestoresAreKept)
+{
+    const std::string id = Login("keptshapedevice");
+    const FieldText cases[] = {
+        { "puzzleData", "null" },
+        { "puzzleData", Board("1") },
+        { "puzzleData", Board("3", { "718", "717" }) },
+        { "puzzleData", Board("2.0") }, // the game reads a whole number written with a fraction
+        { "missionData", "[40,12,3,0,1,0,0,2]" },
+        { "missionData", "[0,0,0,0,0,0,0,0]" },
+        { "missionData", "[5]" }, // a short list reads padded with zeros
+        { "missionComplete", "[1,1,0,0,0,0,0,0]" },
+        { "missionGoal", "[1,0,0]" },
+        { "missionGoal", "[]" },
+    };
+    for (const auto& c : cases) {
+        for (const auto& [path, params] : RoutesCarrying(c, id, FullUpload(id))) {
+            ASSERT_EQ(CallStatus(path, params), 10000) << path << " " << c.field << " = " << c.text;
+            Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "keptshapedevice" }, { "deviceId", "keptshapedevice" } });
+            EXPECT_EQ(login["userData"][c.field], c.text) << path;
+        }
+    }
+}
+
 TEST_P(UserDataApiTest, BestRecordsNeverFall)
 {
     const std::string id = Login("recorddevice");
