@@ -15,7 +15,7 @@ namespace {
 // that now share a key the older account keeps it, and the other keeps its name without holding it.
 bool RekeyNames(SqlConnection& db)
 {
-    auto named = db.Run("SELECT user_id, user_name FROM users WHERE name_key IS NOT NULL ORDER BY user_id");
+    auto named = db.Run("SELECT user_id, user_name FROM users WHERE name_key IS NOT NULL ORDER BY created_at, user_id");
     if (!named.Ok() || !db.Run("UPDATE users SET name_key = NULL").Ok())
         return false;
     std::set<std::string> taken;

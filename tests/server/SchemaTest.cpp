@@ -45,20 +45,26 @@ TEST_P(SchemaUpgradeTest, NamesAreKeyedAgainAndTheOlderOfTwoLookAlikesKeepsIt)
     const std::string fresh = Login("freshdevice");
     {
         auto lease = Db();
-        const std::pair<std::string, const char*> rows[] = { { older, "Taken" }, { newer, "\u0422aken" } };
-        for (const auto& [id, name] : rows) {
-            std::string oldKey = name;
+        struct OldRow {
+            const std::string& id;
+            const char* name;
+            std::int64_t createdAt;
+        };
+        const OldRow rows[] = { { newer, "\u0422aken", 2000 }, { older, "Taken", 1000 } };
+        for (const auto& row : rows) {
+            std::string oldKey = row.name;
             std::transform(oldKey.begin(), oldKey.end(), oldKey.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            ASSERT_TRUE(lease->Run("UPDATE users SET user_name = ?, name_key = ? WHERE user_id = ?", { std::string(name), oldKey, std::stoll(id) }).Ok());
+            ASSERT_TRUE(lease->Run("UPDATE users SET user_name = ?, name_key = ?, created_at = ? WHERE user_id = ?",
+                                 { std::string(row.name), oldKey, row.createdAt, std::stoll(row.id) })
+                            .Ok());
         }
         ASSERT_TRUE(lease->Run("UPDATE schema_version SET version = 1").Ok());
         ASSERT_TRUE(Schema::Migrate(*lease));
-        auto keys = lease->Run("SELECT user_id, user_name, name_key FROM users ORDER BY user_id");
-        ASSERT_EQ(keys.rows.size(), 3u);
-        EXPECT_EQ(keys.rows[0].Text(2), *NicknameRules::Key("Taken"));
-        EXPECT_EQ(keys.rows[1].Text(1), "\u0422aken") << "the name is still shown";
-        EXPECT_TRUE(keys.rows[1].IsNull(2)) << "but holds no key";
-        EXPECT_TRUE(keys.rows[2].IsNull(2)) << "a new account's default name holds none";
+        auto row = [&](const std::string& id) { return lease->Run("SELECT user_name, name_key FROM users WHERE user_id = ?", { std::stoll(id) }).rows.at(0); };
+        EXPECT_EQ(row(older).Text(1), *NicknameRules::Key("Taken"));
+        EXPECT_EQ(row(newer).Text(0), "\u0422aken") << "the name is still shown";
+        EXPECT_TRUE(row(newer).IsNull(1)) << "but holds no key";
+        EXPECT_TRUE(row(fresh).IsNull(1)) << "a new account's default name holds none";
         EXPECT_EQ(lease->Run("SELECT version FROM schema_version").rows[0].Int(0), Schema::kVersion);
     }
     EXPECT_EQ(CallStatus("/User/setNickName/", { { "userId", fresh }, { "userName", "TAKEN" } }), 10005);
