@@ -151,14 +151,19 @@ int main(int argc, char** argv)
     }
 
     int lostPlayers = 0;
+    const auto played = std::count_if(all.begin(), all.end(), [](const SimulatedPlayer& p) { return p.Played(); });
     for (auto& p : all) {
         const auto lost = p.Verify(host, port);
         if (lost.empty())
             continue;
         if (++lostPlayers <= 20) {
             std::printf("lost write: %s (user %s):", p.Device().c_str(), p.UserId().empty() ? "?" : p.UserId().c_str());
-            for (const auto& l : lost)
-                std::printf(" %s kept %.40s, last acknowledged %.40s;", l.field.c_str(), l.kept.c_str(), l.expected.c_str());
+            for (const auto& l : lost) {
+                if (l.expected.empty())
+                    std::printf(" %s: %s;", l.field.c_str(), l.kept.c_str());
+                else
+                    std::printf(" %s kept %.40s, last acknowledged %.40s;", l.field.c_str(), l.kept.c_str(), l.expected.c_str());
+            }
             std::printf("\n");
         }
     }
@@ -180,7 +185,8 @@ int main(int argc, char** argv)
     std::printf("board reads: %s\n", boards.Summary(elapsed).c_str());
     if (readers > 0)
         std::printf("board reads by readers alone: %s\n", readerBoards.Summary(elapsed).c_str());
-    std::printf("players with a lost write: %d of %d\n", lostPlayers, players);
+    // More players than request threads queue for a thread; some may never get to move.
+    std::printf("players with an acknowledged write: %td of %d; players with a lost write: %d\n", played, players, lostPlayers);
     std::printf("GET /health from %zu threads, %.1f s: %s\n", health.size(), burstElapsed, healthAll.Summary(burstElapsed).c_str());
 
     own.Stop();

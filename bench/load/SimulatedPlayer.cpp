@@ -139,12 +139,12 @@ std::vector<WriteCheck::Lost> SimulatedPlayer::Verify(const std::string& host, i
     SimulatedPlayer reader(m_device);
     auto login = reader.Call(client, "/User/login/", { { "loginType", "GUEST" }, { "loginId", m_device }, { "deviceId", m_device } });
     if (!login)
-        return { { "(sign-in)", "no answer", "the record" } };
+        return { { "(read-back)", "no answer to the sign-in", "" } };
     reader.m_userId = m_userId;
     reader.m_sessionToken = login->value("sessionToken", "");
     auto season = reader.Call(client, "/User/getLeaderboardSeason/", { { "userId", m_userId }, { "score", "0" }, { "countryCode", "KR" } });
     if (!season)
-        return { { "(season board)", "no answer", "the season sum" } };
+        return { { "(read-back)", "no answer from the season board", "" } };
     // The server sends every field of the record as text.
     std::map<std::string, std::string> kept;
     for (const auto& [field, value] : (*login)["userData"].items()) {

@@ -37,6 +37,8 @@ public:
 
     const std::string& Device() const { return m_device; }
     const std::string& UserId() const { return m_userId; }
+    // At least one of its writes was acknowledged.
+    bool Played() const { return m_writes.HasAcknowledged(); }
     const LatencyRecord& Calls() const { return m_calls; }
     const LatencyRecord& BoardReads() const { return m_boardReads; }
 
