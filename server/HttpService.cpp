@@ -23,7 +23,7 @@ thread_local int t_status = 0;
 constexpr double kPreflightCost = 0.1;
 
 // Monitors probe often from one address; limiting them would report a healthy server as down.
-bool IsHealthCheck(const httplib::Request& req) { return req.method == "GET" && req.path == "/health"; }
+bool IsHealthCheck(const httplib::Request& req) { return (req.method == "GET" || req.method == "HEAD") && req.path == "/health"; }
 
 void Refuse(httplib::Response& res, const RequestFraming::Refusal& refusal)
 {
