@@ -1,10 +1,13 @@
 #include "HttpService.h"
 
+#include "RequestFraming.h"
 #include "platform/Log.h"
 
 #include <httplib.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include <sys/socket.h>
 
@@ -18,6 +21,35 @@ thread_local int t_status = 0;
 // A browser sends a preflight before some fetches, and caches it for Access-Control-Max-Age
 // only per path: charged in full, the pair would halve a web player's rate.
 constexpr double kPreflightCost = 0.1;
+
+// Monitors probe often from one address; limiting them would report a healthy server as down.
+bool IsHealthCheck(const httplib::Request& req) { return (req.method == "GET" || req.method == "HEAD") && req.path == "/health"; }
+
+void Refuse(httplib::Response& res, const RequestFraming::Refusal& refusal)
+{
+    res.status = refusal.http;
+    res.set_content(std::string(refusal.reason) + "\n", "text/plain");
+}
+
+// The form's fields from the body alone: the library merges the URL's query into the same
+// parameters, first, and a query is written to the logs of every proxy on the way.
+std::optional<std::string> FormField(const httplib::Request& req, const char* name)
+{
+    if (req.is_multipart_form_data()) {
+        // Multipart text fields arrive as files.
+        if (req.has_file(name))
+            return req.get_file_value(name).content;
+        return std::nullopt;
+    }
+    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
+        return std::nullopt;
+    httplib::Params fields;
+    httplib::detail::parse_query_text(req.body, fields);
+    auto it = fields.find(name);
+    if (it == fields.end())
+        return std::nullopt;
+    return it->second;
+}
 
 }
 
@@ -52,15 +84,38 @@ void HttpService::Install()
     });
     s.set_read_timeout(10, 0);
     s.set_write_timeout(10, 0);
-    // cpp-httplib gives each connection a thread for its whole life: idle keep-alive connections
-    // must let go of theirs soon, or a few quiet phones hold every thread.
+    // cpp-httplib gives each connection a thread for its whole life: a connection must let go of
+    // its thread soon, or a few quiet phones hold every thread.
     s.set_keep_alive_timeout(5);
-    s.set_keep_alive_max_count(100);
+    // One request per connection, answered with "Connection: close". The library reads a request
+    // through a 4 KiB read-ahead buffer that it drops once the request is answered, so requests
+    // sent behind it (pipelined) would be lost unanswered, and a body refused before it was read
+    // would be taken for the next request. Closing after each answer tells the client to send the
+    // rest again.
+    s.set_keep_alive_max_count(1);
     s.set_tcp_nodelay(true); // an answer is one small write: never hold it back for an ACK
 
+    // A client that waits for "100 Continue" is refused before it sends the body at all.
+    s.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (auto refusal = RequestFraming::Check(req.method, req.headers, m_settings.maxBodyBytes)) {
+            t_started = std::chrono::steady_clock::now();
+            t_status = 0;
+            Refuse(res, *refusal);
+            return refusal->http;
+        }
+        return 100;
+    });
+    // Runs once the headers are in and before the library reads the body, so a body the server
+    // will not take is never buffered nor inflated.
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         t_started = std::chrono::steady_clock::now();
         t_status = 0;
+        if (auto refusal = RequestFraming::Check(req.method, req.headers, m_settings.maxBodyBytes)) {
+            Refuse(res, *refusal);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (IsHealthCheck(req))
+            return httplib::Server::HandlerResponse::Unhandled;
         const double now = std::chrono::duration<double>(t_started.time_since_epoch()).count();
         const bool preflight = m_cors.Enabled() && req.method == "OPTIONS";
         if (!m_limiter.Allow(req.remote_addr, now, preflight ? kPreflightCost : 1)) {
@@ -91,17 +146,8 @@ void HttpService::Install()
 
     const auto handle = [this](const std::string& path) {
         return [this, path](const httplib::Request& req, httplib::Response& res) {
-            const std::string* params = nullptr;
-            std::string value;
-            if (req.has_param("params")) {
-                value = req.get_param_value("params");
-                params = &value;
-            } else if (req.has_file("params")) {
-                // Multipart text fields arrive as files.
-                value = req.get_file_value("params").content;
-                params = &value;
-            }
-            Router::Outcome outcome = m_router.Handle(path, params);
+            const std::optional<std::string> params = FormField(req, "params");
+            Router::Outcome outcome = m_router.Handle(path, params ? &*params : nullptr);
             t_status = outcome.status;
             res.set_content(outcome.body, "application/json; charset=utf-8");
         };

@@ -16,8 +16,8 @@ class Server;
 
 namespace chainly {
 
-// The HTTP(S) face of the router: one POST route per game path, the body limit, the access log,
-// the rate limit and the CORS headers for the browser game.
+// The HTTP(S) face of the router: one POST route per game path, the body limit and the framing it
+// refuses (RequestFraming), the access log, the rate limit and the CORS headers for the browser game.
 class HttpService {
 public:
     HttpService(Router& router, const ServerSettings& settings);

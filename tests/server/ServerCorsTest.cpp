@@ -124,13 +124,13 @@ TEST(ServerCorsRateTest, APreflightAndItsRequestCostLittleMoreThanTheRequest)
         ASSERT_TRUE(preflight);
         EXPECT_EQ(preflight->status, 204) << "pair " << i;
         EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
-        auto res = client.Get("/health", page);
+        auto res = client.Post("/User/login/", page, httplib::Params {});
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200) << "pair " << i;
     }
     httplib::Result limited { nullptr, httplib::Error::Unknown };
     for (int i = 0; i < 20 && !(limited && limited->status == 429); ++i)
-        limited = client.Get("/health", page);
+        limited = client.Post("/User/login/", page, httplib::Params {});
     ASSERT_TRUE(limited);
     EXPECT_EQ(limited->status, 429);
     EXPECT_EQ(limited->get_header_value("Access-Control-Allow-Origin"), "*") << "the page must see it was slowed";

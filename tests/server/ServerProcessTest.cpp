@@ -331,16 +331,21 @@ TEST_F(ServerProcessTest, EndingTheSeasonMovesItsBoardToTheHallOfFame)
     EXPECT_EQ(season["leaderboard"]["myScore"], "0");
 }
 
-TEST(ServerRateLimitTest, AFloodFromOneAddressIsSlowedWithHttp429)
+TEST(ServerRateLimitTest, AFloodFromOneAddressIsSlowedWithHttp429ButHealthChecksAreNot)
 {
     TempDir dir;
     ServerProcess server;
     ASSERT_TRUE(server.Start({ "--data-dir", dir.Path(), "--access-log", "off", "--rate-limit", "1" })); // bursts of 10
     httplib::Client client("127.0.0.1", server.Port());
+    for (int i = 0; i < 50; ++i) {
+        auto res = client.Get("/health");
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 200) << "health check " << i;
+    }
     int ok = 0;
     int limited = 0;
     for (int i = 0; i < 30; ++i) {
-        auto res = client.Get("/health");
+        auto res = client.Post("/User/login/", httplib::Params {});
         ASSERT_TRUE(res);
         ok += res->status == 200 ? 1 : 0;
         limited += res->status == 429 ? 1 : 0;
@@ -348,6 +353,9 @@ TEST(ServerRateLimitTest, AFloodFromOneAddressIsSlowedWithHttp429)
     EXPECT_GE(ok, 10);
     EXPECT_GT(limited, 0);
     EXPECT_EQ(ok + limited, 30);
+    auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200) << "still answered while the address is limited";
 }
 
 TEST(ServerHttpsTest, ServesTlsWithAVerifiedDevelopmentCertificate)
