@@ -72,7 +72,7 @@ double Seconds()
 // them have played the running season 2. The values repeat often enough to make ties.
 bool Fill(SqlConnection& db, std::int64_t players)
 {
-    const char* const kRows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ";
+    const char* const kRows = "WITH RECURSIVE n(i) AS (SELECT CAST(1 AS BIGINT) UNION ALL SELECT i + 1 FROM n WHERE i < ?) ";
     const std::string statements[] = {
         std::string(kRows)
             + "INSERT INTO users (user_id, unique_id, support_id, user_name, country_code, best_score, best_power, max_power_count, "
@@ -181,18 +181,14 @@ public:
                 return false;
             sample.ms.push_back(ms);
         }
-        m_samples.push_back(std::move(sample));
+        // Each line as soon as it is measured: the slow boards at a million players take a while.
+        std::sort(sample.ms.begin(), sample.ms.end());
+        const auto at = [&](double q) {
+            return sample.ms[std::min(sample.ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sample.ms.size())))];
+        };
+        std::printf("%-44s %9.3f %9.3f %9.3f\n", sample.name.c_str(), at(0.50), at(0.99), sample.ms.back());
+        std::fflush(stdout);
         return true;
-    }
-
-    void Print() const
-    {
-        std::printf("%-44s %9s %9s %9s\n", "call", "p50 ms", "p99 ms", "max ms");
-        for (auto s : m_samples) {
-            std::sort(s.ms.begin(), s.ms.end());
-            const auto at = [&](double q) { return s.ms[std::min(s.ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(s.ms.size())))]; };
-            std::printf("%-44s %9.3f %9.3f %9.3f\n", s.name.c_str(), at(0.50), at(0.99), s.ms.back());
-        }
     }
 
 private:
@@ -201,7 +197,6 @@ private:
     SessionTokens m_sessions { "a bench secret of thirty-two bytes!" };
     Router m_router { m_db, m_sessions, false };
     std::uint64_t m_seed { 12345 };
-    std::vector<Sample> m_samples;
 };
 
 CompactJson::Value Id(std::int64_t id) { return { { "userId", std::to_string(id) } }; }
@@ -219,6 +214,7 @@ int Run(Database& db, const Options& o)
     if (!bench.Call("/User/setLeaderBoardSeason/", { { "userId", std::to_string(bench.Player()) }, { "seasonScore", "64" } }, first))
         return 1;
     std::printf("first season report of the season: %.1f ms\n", first);
+    std::printf("%-44s %9s %9s %9s\n", "call", "p50 ms", "p99 ms", "max ms");
     bool ok = bench.Measure("season report", "/User/setLeaderBoardSeason/",
                   [](std::int64_t id) { return CompactJson::Value { { "userId", std::to_string(id) }, { "seasonScore", "64" } }; })
         && bench.Measure("season report (late update)", "/User/setLeaderBoardSeasonLateUpdate/",
@@ -238,10 +234,7 @@ int Run(Database& db, const Options& o)
         "/User/getLeaderboardBlockLocalTop100/", "/User/getLeaderboardHallOfFame/" };
     for (const char* path : boards)
         ok = ok && bench.Measure(path, path, Board);
-    if (!ok)
-        return 1;
-    bench.Print();
-    return 0;
+    return ok ? 0 : 1;
 }
 
 }
