@@ -6,6 +6,7 @@
 #include "Rankings.h"
 #include "RemoteConfig.h"
 #include "SeasonCalendar.h"
+#include "SeasonFinals.h"
 #include "Users.h"
 #include "platform/Clock.h"
 
@@ -210,14 +211,17 @@ int EndSeason(SqlConnection& db, std::FILE* out, std::FILE* err)
 {
     const std::int64_t now = Clock::Get().UnixSeconds();
     auto config = RemoteConfig::Load(db);
-    auto season = config ? SeasonCalendar::Current(db, now, config->GetInt("SEASON_LENGTH")) : std::nullopt;
+    SqlTransaction tx(db);
+    auto season = config && tx.Started() ? SeasonCalendar::Current(db, now, config->GetInt("SEASON_LENGTH")) : std::nullopt;
     if (!season) {
         std::fprintf(err, "the running season could not be read\n");
         return 1;
     }
     // A season must last at least a second; one that began this very second ends with the next.
     const std::int64_t endsAt = std::max(now, season->startsAt + 1);
-    if (!db.Run("UPDATE seasons SET ends_at = ? WHERE season_id = ? AND ends_at > ?", { endsAt, season->id, endsAt }).Ok()) {
+    // Its final ranks are kept with its end, unless reports may still arrive in its last second.
+    if (!db.Run("UPDATE seasons SET ends_at = ? WHERE season_id = ? AND ends_at > ?", { endsAt, season->id, endsAt }).Ok()
+        || (endsAt <= now && !SeasonFinals::Keep(db, season->id)) || !tx.Commit()) {
         std::fprintf(err, "the season could not be ended\n");
         return 1;
     }

@@ -167,6 +167,26 @@ CREATE TABLE reviews (
 );
 )SQL" },
     { "", RekeyNames },
+    // A finished season's ranks are kept once (SeasonFinals); the running boards count the rows
+    // ahead of a player on indexes that hold only the players on the board, banned included so
+    // that the count never reads the rows themselves.
+    { R"SQL(
+ALTER TABLE seasons ADD COLUMN finals_kept BIGINT NOT NULL DEFAULT 0;
+CREATE TABLE season_finals (
+    season_id BIGINT NOT NULL,
+    user_id BIGINT NOT NULL,
+    place BIGINT NOT NULL,
+    rank BIGINT NOT NULL,
+    score DOUBLE PRECISION NOT NULL,
+    PRIMARY KEY (season_id, user_id)
+);
+CREATE UNIQUE INDEX season_finals_place ON season_finals (season_id, place);
+CREATE INDEX users_board_score ON users (best_score DESC, user_id, banned) WHERE banned = 0 AND best_score > 0;
+CREATE INDEX users_board_country_score ON users (country_code, best_score DESC, user_id, banned) WHERE banned = 0 AND best_score > 0;
+CREATE INDEX users_board_power ON users (best_power DESC, max_power_count DESC, user_id, banned) WHERE banned = 0 AND best_power > 0;
+CREATE INDEX users_board_country_power ON users (country_code, best_power DESC, max_power_count DESC, user_id, banned)
+    WHERE banned = 0 AND best_power > 0;
+)SQL" },
 };
 
 std::string ForDialect(std::string sql, SqlDialect dialect)

@@ -1,8 +1,8 @@
 #include "SeasonApi.h"
 
 #include "DecimalText.h"
-#include "Rankings.h"
 #include "Router.h"
+#include "SeasonFinals.h"
 
 namespace chainly {
 
@@ -70,30 +70,26 @@ std::optional<CompactJson::Value> SeasonApi::LastSeasonResults(SqlConnection& db
     auto last = SeasonCalendar::Before(db, current.id);
     if (!last)
         return list;
-    const BoardSource board = Rankings::SeasonBoard(last->id);
-    auto rank = Rankings::RankOf(db, board, user.userId);
-    if (!rank)
+    // The first request of a season keeps the last one's ranks; every later one only looks them up.
+    if (!SeasonFinals::Keep(db, last->id))
         return std::nullopt;
-    if (*rank == 0)
+    auto self = SeasonFinals::Of(db, last->id, user.userId);
+    if (!self)
+        return std::nullopt;
+    // The boards leave banned players out whenever they are read.
+    if (self->rank == 0 || user.banned)
         return list;
-    auto top = Rankings::Top(db, board, 3);
+    auto top = SeasonFinals::Top(db, last->id, 3);
     if (!top)
         return std::nullopt;
     bool listed = false;
     for (const auto& row : *top)
         listed = listed || row.userId == user.userId;
-    if (!listed) {
-        auto around = Rankings::Around(db, board, user.userId);
-        if (!around)
-            return std::nullopt;
-        for (const auto& row : *around) {
-            if (row.userId == user.userId)
-                top->push_back(row);
-        }
-    }
+    if (!listed)
+        top->push_back(*self);
     for (const auto& row : *top) {
-        list.push_back({ { "userId", DecimalText::Int(row.userId) }, { "bestScore", DecimalText::Double(SqlRow { { row.primary } }.Real(0)) },
-            { "rank", DecimalText::Int(row.rank) } });
+        list.push_back(
+            { { "userId", DecimalText::Int(row.userId) }, { "bestScore", DecimalText::Double(row.score) }, { "rank", DecimalText::Int(row.rank) } });
     }
     return list;
 }

@@ -58,6 +58,10 @@ TEST_P(SchemaUpgradeTest, NamesAreKeyedAgainAndTheOlderOfTwoLookAlikesKeepsIt)
                                  { std::string(row.name), oldKey, row.createdAt, std::stoll(row.id) })
                             .Ok());
         }
+        // Back to what a version-1 database holds: nothing of the later steps either.
+        for (const char* undo : { "DROP INDEX users_board_score", "DROP INDEX users_board_country_score", "DROP INDEX users_board_power",
+                 "DROP INDEX users_board_country_power", "DROP TABLE season_finals", "ALTER TABLE seasons DROP COLUMN finals_kept" })
+            ASSERT_TRUE(lease->Run(undo).Ok()) << undo;
         ASSERT_TRUE(lease->Run("UPDATE schema_version SET version = 1").Ok());
         ASSERT_TRUE(Schema::Migrate(*lease));
         auto row = [&](const std::string& id) { return lease->Run("SELECT user_name, name_key FROM users WHERE user_id = ?", { std::stoll(id) }).rows.at(0); };
