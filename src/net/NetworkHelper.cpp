@@ -324,6 +324,15 @@ bool NetworkHelper::AccountGuards(const Account& account, const StatusHandler& r
     return false;
 }
 
+bool NetworkHelper::AccountGuards(const Account& account, const PartHandler& returnValue)
+{
+    if (Reachability::Reachable() && account.exists)
+        return true;
+    if (returnValue)
+        returnValue(std::nullopt);
+    return false;
+}
+
 void NetworkHelper::PostForStatus(std::string_view path, const Params& params, StatusHandler returnValue)
 {
     Post(path, params, [returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
@@ -332,8 +341,7 @@ void NetworkHelper::PostForStatus(std::string_view path, const Params& params, S
     });
 }
 
-void NetworkHelper::PostForPart(std::string_view path, const Params& params, std::string key, bool isArray,
-    std::function<void(std::optional<ServerAnswer::Json>)> returnValue)
+void NetworkHelper::PostForPart(std::string_view path, const Params& params, std::string key, bool isArray, PartHandler returnValue)
 {
     Post(path, params, [key = std::move(key), isArray, returnValue = std::move(returnValue)](std::optional<ServerAnswer> answer) {
         std::optional<ServerAnswer::Json> part;
@@ -350,11 +358,8 @@ void NetworkHelper::PostForPart(std::string_view path, const Params& params, std
 void NetworkHelper::GetMyInfo(const Account& account, double bestScore, const std::string& countryCode,
     std::function<void(std::optional<ServerAnswer::Json>)> returnValue)
 {
-    if (!Reachability::Reachable() || !account.exists) {
-        if (returnValue)
-            returnValue(std::nullopt);
+    if (!AccountGuards(account, returnValue))
         return;
-    }
     Params params;
     params["userId"] = account.userId;
     params["score"] = NumberText::FormatDouble(bestScore);
@@ -467,11 +472,8 @@ void NetworkHelper::SendReview(const Account& account, int star, std::string_vie
 
 void NetworkHelper::LoadUserMailBox(const Account& account, MailListHandler returnValue)
 {
-    if (!Reachability::Reachable() || !account.exists) {
-        if (returnValue)
-            returnValue(std::nullopt);
+    if (!AccountGuards(account, returnValue))
         return;
-    }
     Params params;
     params["userId"] = account.userId;
     PostForPart("/User/loadUserMailBox/", params, "listMailBox", true, std::move(returnValue));
@@ -643,11 +645,8 @@ NetworkHelper::Params NetworkHelper::BoardParams(Board board, const Account& acc
 
 void NetworkHelper::GetBoard(Board board, const Account& account, const BoardValues& values, BoardHandler returnValue)
 {
-    if (!Reachability::Reachable() || !account.exists) {
-        if (returnValue)
-            returnValue(std::nullopt);
+    if (!AccountGuards(account, returnValue))
         return;
-    }
     PostForPart(BoardPath(board), BoardParams(board, account, values), "leaderboard", false, std::move(returnValue));
 }
 

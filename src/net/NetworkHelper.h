@@ -327,9 +327,11 @@ private:
     void ApplyReportAnswer(const std::optional<ServerAnswer>& answer, const MailCountHandler& onMailCount);
     bool AccountGuards(const Account& account, const StatusHandler& returnValue);
     void PostForStatus(std::string_view path, const Params& params, StatusHandler returnValue);
+    // One part of an answer, or none; offline or without an account none at once.
+    using PartHandler = std::function<void(std::optional<ServerAnswer::Json>)>;
+    bool AccountGuards(const Account& account, const PartHandler& returnValue);
     // The answer's top-level `key` (an object, or an array when `isArray`) on status 10000; none otherwise.
-    void PostForPart(std::string_view path, const Params& params, std::string key, bool isArray,
-        std::function<void(std::optional<ServerAnswer::Json>)> returnValue);
+    void PostForPart(std::string_view path, const Params& params, std::string key, bool isArray, PartHandler returnValue);
     void ClaimMail(std::string_view path, std::string_view answerKey, const Account& account, int mailId, MailClaimHandler returnValue);
     bool SeasonGuards(std::string_view call, const Account& account, double getScore, const SeasonHandler& handler);
     void GetBoard(Board board, const Account& account, const BoardValues& values, BoardHandler returnValue);
