@@ -9,6 +9,7 @@
 #include "data/GameData.h"
 #include "net/LmWWW.h"
 #include "data/LoginData.h"
+#include "data/StoreJournal.h"
 #include "engine/Stage.h"
 #include "net/NetworkHelper.h"
 #include "online/UserDataSync.h"
@@ -56,7 +57,7 @@ namespace {
     };
 
     // Restores the board (not timed), then plays the chain 0-1-2 and steps frames until it settles.
-    void RunMoves(benchmark::State& state, PuzzleRecord& record, MoveReports& reports, DesktopFileSystem* files)
+    void RunMoves(benchmark::State& state, PuzzleRecord& record, MoveReports& reports, DesktopFileSystem* files, StoreJournal* journal = nullptr)
     {
         SeededRandom random(1);
         ManualClock clock;
@@ -72,11 +73,15 @@ namespace {
             record.SetPuzzleData(board);
             scene.puzzle.SetInitData();
             scene.stage.Frame(FRAME);
+            if (journal)
+                journal->Commit();
             state.ResumeTiming();
 
             scene.Play();
             do {
                 scene.stage.Frame(FRAME);
+                if (journal)
+                    journal->Commit();
                 if (files)
                     files->FlushPending();
                 ++frames;
@@ -93,12 +98,15 @@ namespace {
     }
     BENCHMARK(BM_WholeMoveInMemory)->Unit(benchmark::kMicrosecond);
 
-    // The stores as the desktop game runs them: atomic replaces, fsyncs coalesced once a frame.
+    // The stores as the desktop game runs them: a frame's changes written together at its end
+    // (through the journal when several stores changed), atomic replaces, fsyncs coalesced once a
+    // frame. Argument 1 runs the fsyncs on the worker thread, as the desktop does.
     void BM_WholeMoveWithStoreWrites(benchmark::State& state)
     {
         Folder folder;
         DesktopFileSystem files(folder.path);
         files.SetCoalesceSync(true);
+        files.SetFlushOnWorker(state.range(0) == 1);
         MemoryPreferences prefs;
         prefs.SetInt("IsFirstGame", 0);
         ScopedSeam<FileSystem> filesSeam(files);
@@ -106,13 +114,17 @@ namespace {
         bench::StoredRecord stored;
         GameData& data = stored.data;
         UserDataSync& sync = stored.sync;
+        for (CustomStore* store : { &stored.customPrefs, &stored.numberPrefs, &stored.puzzlePrefs })
+            store->SetWriteBehind(true);
+        StoreJournal journal({ &stored.customPrefs, &stored.numberPrefs, &stored.puzzlePrefs });
         auto start = files.stats();
-        RunMoves(state, data, sync, &files);
+        RunMoves(state, data, sync, &files, &journal);
+        files.FlushAndWait();
         double moves = static_cast<double>(state.iterations());
         state.counters["replaces/move"] = static_cast<double>(files.stats().replaces - start.replaces) / moves;
         state.counters["fileSyncs/move"] = static_cast<double>(files.stats().fileSyncs - start.fileSyncs) / moves;
     }
-    BENCHMARK(BM_WholeMoveWithStoreWrites)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    BENCHMARK(BM_WholeMoveWithStoreWrites)->ArgName("worker")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
     // The bot playing the real game headless: chain search, touches, animation frames, refill.
     void BM_BotMoves(benchmark::State& state)

@@ -62,6 +62,7 @@ void CustomStore::Init(bool isFirstGame)
         return;
     FileSystem& files = FileSystem::Get();
     m_data.clear();
+    m_dirty = false;
     // A write that a power loss cut off leaves the version before it here (DesktopFileSystem).
     const std::string previous = m_fileName + ".prev";
 
@@ -168,6 +169,7 @@ void CustomStore::DeleteKey(std::string_view key)
 void CustomStore::DeleteAll()
 {
     m_data.clear();
+    m_dirty = false;
     FileSystem& files = FileSystem::Get();
     if (files.Exists(m_fileName))
         files.Remove(m_fileName);
@@ -177,13 +179,43 @@ void CustomStore::Unload()
 {
     m_data.clear();
     m_isInit = false;
+    m_dirty = false;
+}
+
+void CustomStore::SetWriteBehind(bool on)
+{
+    m_writeBehind = on;
+    if (!on && m_dirty)
+        Commit();
+}
+
+std::string CustomStore::Encoded() const
+{
+    return NrbfCodec::EncodeSaveData(StoreJson::Print(m_data));
 }
 
 void CustomStore::Write()
 {
-    std::string bytes = NrbfCodec::EncodeSaveData(StoreJson::Print(m_data));
-    if (!FileSystem::Get().WriteFileAtomic(m_fileName, bytes))
-        Log::Error(FileSystem::CleanName(m_fileName) + " could not be written; the previous file is kept");
+    m_dirty = true;
+    if (!m_writeBehind)
+        Commit();
+}
+
+bool CustomStore::Commit()
+{
+    if (!m_dirty)
+        return true;
+    if (!FileSystem::Get().WriteFileAtomic(m_fileName, Encoded())) {
+        if (!m_failing || !m_writeBehind)
+            Log::Error(FileSystem::CleanName(m_fileName) + " could not be written; the previous file is kept");
+        m_failing = true;
+        // Write-through keeps no changes back: the next Set… writes the whole store anyway.
+        m_dirty = m_writeBehind;
+        return false;
+    }
+    m_failing = false;
+    m_dirty = false;
+    return true;
 }
 
 }

@@ -14,7 +14,9 @@ namespace chainly {
 // of large blocks by number type) and CustomPuzzlePrefs (the saved boards).
 //
 // The in-memory map is the truth; every Set… rewrites the whole file through the file seam's
-// atomic replace, so the file always holds the complete store of the last Set….
+// atomic replace, so the file always holds the complete store of the last Set…. With write-behind
+// on, the Set…s only mark the store changed and Commit writes it once (StoreJournal does, at the
+// end of each frame, for all three together): a move's many Set…s reach the disk as one state.
 class CustomStore {
 public:
     explicit CustomStore(std::string fileName);
@@ -60,6 +62,16 @@ public:
     // Forgets what was loaded, as a restart of the app would.
     void Unload();
 
+    void SetWriteBehind(bool on);
+    // Changes that Commit has not written yet (write-behind only).
+    bool HasChanges() const { return m_dirty; }
+    // The file's bytes for the store as it is in memory.
+    std::string Encoded() const;
+    // Writes the changes; false when the write failed, and the changes wait for the next Commit.
+    bool Commit();
+    // The changes are in the file by another way (StoreJournal wrote them).
+    void MarkCommitted() { m_dirty = false; }
+
 private:
     void Write();
     void MoveAside(std::string_view suffix, std::string_view reason, std::string_view outcome);
@@ -67,6 +79,10 @@ private:
     std::string m_fileName;
     StoreEntries m_data;
     bool m_isInit { false };
+    bool m_writeBehind { false };
+    bool m_dirty { false };
+    // A failing disk fails every frame: it is logged once until a write goes through.
+    bool m_failing { false };
 };
 
 // The app's three stores, owned by its services object.

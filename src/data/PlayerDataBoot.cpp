@@ -2,12 +2,15 @@
 
 #include "data/CustomStore.h"
 #include "data/GameData.h"
+#include "data/StoreJournal.h"
 #include "platform/Preferences.h"
 
 namespace chainly {
 
 void PlayerDataBoot::InitCustomPrefs(GameData& data)
 {
+    // A save that an exit cut off is finished before any of the three stores loads.
+    StoreJournal({ &data.customPrefs(), &data.customNumberPrefs(), &data.customPuzzlePrefs() }).Recover();
     Preferences& prefs = Preferences::Get();
     if (prefs.GetInt("FirstPlay", 1) == 1) {
         prefs.DeleteAll();

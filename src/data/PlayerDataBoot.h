@@ -10,7 +10,8 @@ class GameData;
 // empty, then both flags are set to 0, so every later start keeps the player's data.
 class PlayerDataBoot {
 public:
-    // Clears the preferences when "FirstPlay" (absent counts as 1) is 1, then loads CustomPrefs.
+    // Finishes a save of the stores that a kill cut off (StoreJournal), clears the preferences
+    // when "FirstPlay" (absent counts as 1) is 1, then loads CustomPrefs.
     static void InitCustomPrefs(GameData& data);
     static void InitCustomNumberPrefs(GameData& data);
     static void InitCustomPuzzlePrefs(GameData& data);

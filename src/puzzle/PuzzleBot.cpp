@@ -1,6 +1,7 @@
 #include "puzzle/PuzzleBot.h"
 
 #include "engine/Stage.h"
+#include "platform/Log.h"
 #include "puzzle/Block.h"
 #include "puzzle/PuzzleManager.h"
 
@@ -37,6 +38,8 @@ void PuzzleBot::Stop()
 void PuzzleBot::Finish()
 {
     Stop();
+    // Timed runs of --autoplay read the count from here.
+    Log::Info("Bot played " + std::to_string(m_played) + (m_played == 1 ? " move" : " moves") + (m_gameOver ? "; no move is left" : ""));
     if (onFinished)
         onFinished();
 }

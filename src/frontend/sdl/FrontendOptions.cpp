@@ -145,6 +145,15 @@ const std::vector<OptionSpec>& OptionTable()
                 }
                 return true;
             } },
+        { "--save-witness", "FILE", "append a JSON line to FILE before and after every save of the stores (crash checks)",
+            [](FrontendOptions& o, std::string_view v, std::string& error) {
+                if (v.empty()) {
+                    error = "--save-witness needs a file";
+                    return false;
+                }
+                o.saveWitnessPath = std::string(v);
+                return true;
+            } },
         { "--help", "", "show this help",
             [](FrontendOptions& o, std::string_view, std::string&) {
                 o.showHelp = true;

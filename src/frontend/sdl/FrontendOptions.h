@@ -26,6 +26,8 @@ struct FrontendOptions {
     std::string serverCaFile;
     bool offline { false };
     bool showHelp { false };
+    // Appends a JSON line per save of the stores (SaveWitness), for crash checks; empty for none.
+    std::string saveWitnessPath;
 
     // Scripted runs and screenshots step exactly 1/60 s per frame and draw with the software renderer,
     // so that their pictures compare equal.

@@ -1,6 +1,7 @@
 #include "frontend/sdl/GameHost.h"
 
 #include "app/ChainlyApp.h"
+#include "data/CustomStore.h"
 #include "frontend/sdl/FontLibrary.h"
 #include "frontend/sdl/ScriptPlayer.h"
 #include "net/NetworkFrame.h"
@@ -50,9 +51,33 @@ GameHost::GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script
         m_preferencesSeam.emplace(*m_preferences);
         m_analytics.emplace(m_files);
         m_analyticsSeam.emplace(*m_analytics);
+        for (CustomStore* store : { &m_services.stores.customPrefs, &m_services.stores.customNumberPrefs, &m_services.stores.customPuzzlePrefs })
+            store->SetWriteBehind(true);
     } else {
         Log::Error("Data folder cannot be used: " + m_options.app.dataDir);
     }
+    if (!m_options.saveWitnessPath.empty()) {
+        m_witnessFile.reset(std::fopen(m_options.saveWitnessPath.c_str(), "a"));
+        if (!m_witnessFile)
+            Log::Error("Save witness file cannot be opened: " + m_options.saveWitnessPath);
+        else
+            m_witness.emplace([file = m_witnessFile.get()](std::string_view line) {
+                // Flushed at once, so a kill right after the save still leaves the line.
+                std::fwrite(line.data(), 1, line.size(), file);
+                std::fflush(file);
+            });
+    }
+}
+
+void GameHost::CommitStores()
+{
+    if (!m_filesSeam || !m_journal.HasChanges())
+        return;
+    if (m_witness)
+        m_witness->Saving(m_services.data);
+    const bool ok = m_journal.Commit();
+    if (m_witness)
+        m_witness->Saved(m_services.data, ok);
 }
 
 bool GameHost::Open()
@@ -76,6 +101,7 @@ bool GameHost::Open()
     m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] { NetworkFrame::Pump(m_services.www); });
 
     m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] {
+        CommitStores();
         m_files.FlushPending();
         m_platform->AfterFlush(m_files);
     });
@@ -136,6 +162,7 @@ GameHost::~GameHost()
         if (m_preferences)
             m_preferences->Save();
     }
+    CommitStores();
     m_files.FlushAndWait();
     m_platform->AfterFlush(m_files);
 }

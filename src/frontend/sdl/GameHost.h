@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Services.h"
+#include "data/SaveWitness.h"
+#include "data/StoreJournal.h"
 #include "engine/CallHandle.h"
 #include "engine/Stage.h"
 #include "frontend/sdl/FrontendOptions.h"
@@ -17,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -49,6 +52,8 @@ public:
 
 private:
     void LoadLanguages();
+    // Writes the frame's changes of the three stores as one save (StoreJournal).
+    void CommitStores();
     static std::uint64_t ChooseSeed(const AppOptions& options);
     static LumioSettings LoadBuildSettings();
 
@@ -73,6 +78,10 @@ private:
     // Analytics and attribution events, as JSON lines in the data folder.
     std::optional<FileAnalytics> m_analytics;
     std::optional<ScopedSeam<Analytics>> m_analyticsSeam;
+    // The stores write behind: the changes of a frame go out together, at its end.
+    StoreJournal m_journal { m_services.stores };
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_witnessFile { nullptr, &std::fclose };
+    std::optional<SaveWitness> m_witness;
 
     SdlFrontend m_frontend;
     Stage m_stage;
