@@ -9,7 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${CHAINLY_BUILD:-$root/build/release}"
 runs="${RUNS:-3}"
-moves="${MOVES:-300}"
+moves="${MOVES:-100}"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -23,24 +23,26 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 echo "Release build, $(date -u +%Y-%m-%d), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 
-# Benchmarks: every repetition's real time per iteration, best and worst.
-"$bench" --benchmark_filter='BM_WholeMove|BM_BoardFrame|BM_BotMoves' --benchmark_repetitions="$runs" \
-    --benchmark_format=csv 2>/dev/null | awk -F, '
-    NR == 1 { next }
-    $1 ~ /_(mean|median|stddev|cv)"?$/ { next }
-    {
-        name = $1; gsub(/"/, "", name); t = $4 + 0; unit = $6; gsub(/"/, "", unit)
-        if (!(name in best) || t < best[name]) best[name] = t
-        if (!(name in worst) || t > worst[name]) worst[name] = t
-        units[name] = unit
-        if (!(name in order)) { order[name] = ++n; names[n] = name }
-    }
-    END {
-        for (i = 1; i <= n; ++i) {
-            k = names[i]
-            printf "%-40s best %10.3f %s   worst %10.3f %s\n", k, best[k], units[k], worst[k], units[k]
+# Benchmarks: every repetition's real time per iteration, best and worst. One family a run, as
+# the CSV report wants the same counters in every row.
+for family in 'BM_WholeMoveInMemory$' 'BM_WholeMoveWithStoreWrites' 'BM_BoardFrame' 'BM_BotMoves'; do
+    "$bench" --benchmark_filter="$family" --benchmark_repetitions="$runs" --benchmark_format=csv 2>/dev/null | awk -F, '
+        NR == 1 { next }
+        $1 ~ /_(mean|median|stddev|cv)"?$/ { next }
+        {
+            name = $1; gsub(/"/, "", name); t = $3 + 0; unit = $5
+            if (!(name in best) || t < best[name]) best[name] = t
+            if (!(name in worst) || t > worst[name]) worst[name] = t
+            units[name] = unit
+            if (!(name in seen)) { seen[name] = 1; names[++n] = name }
         }
-    }'
+        END {
+            for (i = 1; i <= n; ++i) {
+                k = names[i]
+                printf "%-50s best %10.3f %s   worst %10.3f %s\n", k, best[k], units[k], worst[k], units[k]
+            }
+        }'
+done
 echo
 
 # The game binary. A fixed clock (--now) keeps the day's bonus from coming back between the runs;
