@@ -208,7 +208,8 @@ TEST(GameCrashLoopTest, EveryKillLeavesTheLastAcknowledgedSave)
     }
 
     constexpr int KILLS { 30 };
-    const auto deadline = Clock::now() + std::chrono::seconds(40);
+    // About 30 s alone; a machine busy with the rest of the suite starts the game slower.
+    const auto deadline = Clock::now() + std::chrono::seconds(90);
     nlohmann::json expected; // the state the last read-back found: a run that saved nothing leaves it
     int kills = 0, savedRuns = 0, midSave = 0, duringBoot = 0;
     int lastCoinsGained = 0;
@@ -285,7 +286,7 @@ TEST(GameCrashLoopTest, EveryKillLeavesTheLastAcknowledgedSave)
 
     std::printf("%d kills: %d after a save, %d in the middle of one, %d before the first; best score %.0f, coins gained %d\n", kills,
         savedRuns, midSave, duringBoot, lastBest, lastCoinsGained);
-    EXPECT_GE(kills, 20) << "the machine was too slow for enough kills in the time";
+    EXPECT_EQ(kills, KILLS) << "the machine was too slow for all the kills in the time";
     // The check is only worth something if the game got on between the kills.
     EXPECT_GT(lastBest, 0);
     EXPECT_GE(savedRuns, kills / 2);
