@@ -14,7 +14,8 @@ namespace chainly {
 // of large blocks by number type) and CustomPuzzlePrefs (the saved boards).
 //
 // The in-memory map is the truth; every Set… rewrites the whole file through the file seam's
-// atomic replace, so the file always holds the complete store of the last Set….
+// atomic replace, so the file always holds a complete store: the last Set…'s, or, after a failed
+// write (a full disk), the last one written, until SaveUnsaved or the next Set… succeeds.
 class CustomStore {
 public:
     explicit CustomStore(std::string fileName);
@@ -56,6 +57,12 @@ public:
     // The whole in-memory map (CustomNumberPrefs: every "NT{0}" count).
     const StoreEntries& GetNumberType() const { return m_data; }
 
+    // False after a write failed and before one succeeded again: the file lags behind memory.
+    bool IsSaved() const { return !m_unsaved; }
+    // Writes the store again when the last write failed; true when the file now holds it. The
+    // frame loop calls it now and then, and once more before the app exits.
+    bool SaveUnsaved();
+
     const std::string& fileName() const { return m_fileName; }
     // Forgets what was loaded, as a restart of the app would.
     void Unload();
@@ -67,6 +74,7 @@ private:
     std::string m_fileName;
     StoreEntries m_data;
     bool m_isInit { false };
+    bool m_unsaved { false };
 };
 
 // The app's three stores, owned by its services object.
@@ -74,6 +82,9 @@ struct AppStores {
     CustomStore customPrefs { "/CustomPrefs.save" };
     CustomStore customNumberPrefs { "/CustomNumberPrefs.save" };
     CustomStore customPuzzlePrefs { "/CustomPuzzlePrefs.save" };
+
+    // Every store whose last write failed is written again; true when all are on file.
+    bool SaveUnsaved();
 };
 
 }

@@ -76,6 +76,12 @@ bool GameHost::Open()
     m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] { NetworkFrame::Pump(m_services.www); });
 
     m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] {
+        // A full or failing disk keeps the stores in memory; they are tried again each second.
+        const double now = m_stage.Clock().RealTime();
+        if (now >= m_nextStoreRetry) {
+            m_nextStoreRetry = now + STORE_RETRY_SECONDS;
+            m_services.stores.SaveUnsaved();
+        }
         m_files.FlushPending();
         m_platform->AfterFlush(m_files);
     });
@@ -135,6 +141,8 @@ GameHost::~GameHost()
         m_services.www.SetRealTime(nullptr);
         if (m_preferences)
             m_preferences->Save();
+        if (!m_services.stores.SaveUnsaved())
+            Log::Error("The game exits with changes that could not be written");
     }
     m_files.FlushAndWait();
     m_platform->AfterFlush(m_files);

@@ -48,6 +48,8 @@ public:
     Services& GetServices() { return m_services; }
 
 private:
+    static constexpr double STORE_RETRY_SECONDS { 1.0 };
+
     void LoadLanguages();
     static std::uint64_t ChooseSeed(const AppOptions& options);
     static LumioSettings LoadBuildSettings();
@@ -89,6 +91,8 @@ private:
 
     CallHandle m_networkHook;
     CallHandle m_flushHook;
+    // Real time of the next attempt to write a store whose last write failed.
+    double m_nextStoreRetry { 0.0 };
 
     std::unique_ptr<ChainlyApp> m_app;
     bool m_running { false };
