@@ -50,8 +50,9 @@ namespace {
             sync.SetUserDataEndBlock([this](int s) { statuses.push_back(s); });
             test::WaitFor([&] { return !statuses.empty(); }, [this] {
                 FaultyFrame();
-                // Real time runs on for the request's watchdog, as the frames would.
-                clock.Advance(0.5);
+                // Real time runs on for the watchdog once the answer is held, as the frames would.
+                if (faulty.HeldCount() > 0)
+                    clock.Advance(1.0);
             }, 15000);
             return statuses;
         }

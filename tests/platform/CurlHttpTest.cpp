@@ -164,8 +164,9 @@ namespace {
             const bool fits = std::string_view(path) == "/fits";
             EXPECT_EQ(outcome.response->IsSuccess(), fits) << path;
             EXPECT_EQ(outcome.response->body.size(), fits ? limit : 0u) << path;
-            if (!fits)
+            if (!fits) {
                 EXPECT_EQ(outcome.response->error, "answer longer than " + std::to_string(limit) + " bytes") << path;
+            }
         }
     }
 
