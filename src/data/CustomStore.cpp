@@ -79,15 +79,26 @@ void CustomStore::Init(bool isFirstGame)
             std::optional<StoreEntries> prevEntries = prevBytes ? Decode(*prevBytes, ignored) : std::nullopt;
             if (prevEntries && !prevEntries->empty()) {
                 std::string base = FileSystem::CleanName(m_fileName);
-                if (!entries)
-                    MoveAside(".damaged", reason, "the version before it is restored");
+                // Copied aside rather than moved: the store's file must exist until the version
+                // before it replaces it, else a failing disk would leave what reads as a deleted store.
+                if (!entries) {
+                    std::string aside = files.UnusedName(base + ".damaged");
+                    bool copied = bytes && files.WriteFileAtomic(aside, *bytes);
+                    Log::Error(base + " " + reason + "; " + (copied ? "copied aside to " + aside : std::string("could not be copied aside")) + ", the version before it is restored");
+                }
                 // Replaces the file in one step, so a kill here still finds one of the two.
-                files.Rename(previous, m_fileName);
+                bool restored = files.Rename(previous, m_fileName);
                 Log::Error(base + " was cut off by an interrupted write; restored the version before it");
                 entries = std::move(prevEntries);
+                if (!restored) {
+                    // The earlier version is the only copy on the disk until the store is written again.
+                    m_data = StoreEntries(*entries);
+                    Write();
+                }
             }
         }
-        files.Remove(previous);
+        if (!m_unsaved)
+            files.Remove(previous);
         if (entries)
             m_data = std::move(*entries);
         else
@@ -180,6 +191,7 @@ void CustomStore::Unload()
     m_data.clear();
     m_isInit = false;
     m_dirty = false;
+    m_failing = false;
 }
 
 void CustomStore::SetWriteBehind(bool on)
@@ -206,16 +218,27 @@ bool CustomStore::Commit()
     if (!m_dirty)
         return true;
     if (!FileSystem::Get().WriteFileAtomic(m_fileName, Encoded())) {
-        if (!m_failing || !m_writeBehind)
-            Log::Error(FileSystem::CleanName(m_fileName) + " could not be written; the previous file is kept");
+        // Logged once per failing stretch: a full disk would otherwise log every change and retry.
+        if (!m_failing)
+            Log::Error(FileSystem::CleanName(m_fileName) + " could not be written; the previous file is kept and the write retried");
         m_failing = true;
-        // Write-through keeps no changes back: the next Set… writes the whole store anyway.
-        m_dirty = m_writeBehind;
         return false;
     }
+    if (m_failing)
+        Log::Info(FileSystem::CleanName(m_fileName) + " is written again");
     m_failing = false;
     m_dirty = false;
     return true;
+}
+
+bool CustomStore::SaveUnsaved() { return Commit(); }
+
+bool AppStores::SaveUnsaved()
+{
+    bool saved = true;
+    for (CustomStore* store : { &customPrefs, &customNumberPrefs, &customPuzzlePrefs })
+        saved = store->SaveUnsaved() && saved;
+    return saved;
 }
 
 }

@@ -17,6 +17,8 @@ namespace chainly {
 // atomic replace, so the file always holds the complete store of the last Set…. With write-behind
 // on, the Set…s only mark the store changed and Commit writes it once (StoreJournal does, at the
 // end of each frame, for all three together): a move's many Set…s reach the disk as one state.
+// A failed write (a full disk) keeps the changes in memory until SaveUnsaved or a later Commit
+// gets them on file.
 class CustomStore {
 public:
     explicit CustomStore(std::string fileName);
@@ -58,12 +60,18 @@ public:
     // The whole in-memory map (CustomNumberPrefs: every "NT{0}" count).
     const StoreEntries& GetNumberType() const { return m_data; }
 
+    // False while the file lags behind memory (held back, or after a failed write).
+    bool IsSaved() const { return !m_dirty; }
+    // Writes the store again when the last write failed; true when the file now holds it. The
+    // frame loop calls it now and then, and once more before the app exits.
+    bool SaveUnsaved();
+
     const std::string& fileName() const { return m_fileName; }
     // Forgets what was loaded, as a restart of the app would.
     void Unload();
 
     void SetWriteBehind(bool on);
-    // Changes that Commit has not written yet (write-behind only).
+    // Changes not on file yet: held back by write-behind, or left by a failed write.
     bool HasChanges() const { return m_dirty; }
     // The file's bytes for the store as it is in memory.
     std::string Encoded() const;
@@ -90,6 +98,9 @@ struct AppStores {
     CustomStore customPrefs { "/CustomPrefs.save" };
     CustomStore customNumberPrefs { "/CustomNumberPrefs.save" };
     CustomStore customPuzzlePrefs { "/CustomPuzzlePrefs.save" };
+
+    // Every store whose last write failed is written again; true when all are on file.
+    bool SaveUnsaved();
 };
 
 }

@@ -6,6 +6,7 @@
 #include "envelope/Base64.h"
 #include "envelope/CompactJson.h"
 #include "net/LmWWW.h"
+#include "net/ServerAddress.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
 #include "record/RecordKeys.h"
@@ -65,19 +66,7 @@ void NetworkHelper::Note(std::string_view call, std::string_view key, std::strin
 
 std::optional<std::string> NetworkHelper::NormaliseServerUrl(std::string_view url)
 {
-    std::size_t afterScheme = 0;
-    if (url.starts_with("http://"))
-        afterScheme = 7;
-    else if (url.starts_with("https://"))
-        afterScheme = 8;
-    else
-        return std::nullopt;
-    while (url.size() > afterScheme && url.back() == '/')
-        url.remove_suffix(1);
-    std::string_view rest = url.substr(afterScheme);
-    if (rest.empty() || rest.front() == '/' || rest.find_first_of("?# \\\t\r\n") != std::string_view::npos)
-        return std::nullopt;
-    return std::string(url);
+    return ServerAddress::Check(url).url;
 }
 
 // The envelope ------------------------------------------------------------------------------
@@ -86,6 +75,15 @@ std::string NetworkHelper::EncodeParams(const Params& params) { return Base64::E
 
 void NetworkHelper::Post(std::string_view path, const Params& params, AnswerHandler handler)
 {
+    // ServerUrl is a public setting: one that would send the record in the clear never gets it.
+    const ServerAddress::Checked address = ServerAddress::Check(ServerUrl);
+    if (!address.url) {
+        Log::Error("Not sent to " + ServerUrl + ": " + address.error);
+        // As a call without network: the caller's failure path runs at once.
+        if (handler)
+            handler(std::nullopt);
+        return;
+    }
     LmWWW::Form form;
     if (!m_sessionToken.empty() && params.is_object() && params.contains("userId") && !params.contains("sessionToken")) {
         // After the call's own fields, so their order stays as each call lists them.

@@ -79,7 +79,8 @@ public:
     std::int64_t checkCoinTime { 0 };
     std::int64_t checkSetNumberCountTime { 0 };
 
-    // A base URL as a setting may give it: http or https, a host, no query; the trailing "/" dropped.
+    // A base URL as a setting may give it: https, or http to this machine only (ServerAddress), a
+    // host, no query; the trailing "/" dropped.
     static std::optional<std::string> NormaliseServerUrl(std::string_view url);
 
     // The "config" object some answers carry (the remote configuration values), for whoever applies it.

@@ -31,12 +31,21 @@ namespace {
 std::optional<ServerAnswer::Json> ServerAnswer::ParseRaw(std::string_view text)
 {
     // Re-escape every backslash inside a string, so the parser hands the escape back as written.
+    // The same pass counts the brackets outside strings, so a deep text is refused before the
+    // parser builds any of it.
     std::string escaped;
     escaped.reserve(text.size() + 16);
     bool inString = false;
+    int depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (!inString) {
+            if (c == '[' || c == '{') {
+                if (++depth > MAX_DEPTH)
+                    return std::nullopt;
+            } else if (c == ']' || c == '}') {
+                --depth;
+            }
             inString = c == '"';
             escaped += c;
             continue;
@@ -62,12 +71,13 @@ std::optional<ServerAnswer::Json> ServerAnswer::ParseRaw(std::string_view text)
 
 std::optional<ServerAnswer> ServerAnswer::Read(bool success, const std::optional<std::string>& response)
 {
-    if (!success || !response)
+    if (!success || !response || response->size() > MAX_BYTES)
         return std::nullopt;
     auto json = ParseRaw(*response);
     if (!json || !json->is_object())
         return std::nullopt;
-    auto status = TruncatedNumber(Object(*json, "result"), "status");
+    const Json* result = Member(*json, "result");
+    auto status = result && result->is_object() ? TruncatedNumber(*result, "status") : std::nullopt;
     if (!status)
         return std::nullopt;
     return ServerAnswer(std::move(*json), *status);

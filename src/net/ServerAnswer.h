@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,10 +17,18 @@ class ServerAnswer {
 public:
     using Json = nlohmann::json;
 
-    // None when there was no answer: no body, a body that is not a JSON object, or one without
-    // a numeric "status" inside a "result" object.
+    // The game's answers are a few kilobytes, nested a few levels. A longer or deeper text is
+    // refused before anything is built from it: copying, printing or comparing a value recurses
+    // once per level, so a deep one would run the game out of stack.
+    static constexpr std::size_t MAX_BYTES { 1u << 20 };
+    static constexpr int MAX_DEPTH { 32 };
+
+    // None when there was no answer: no body, a body that is not a JSON object, one longer than
+    // MAX_BYTES or nested deeper than MAX_DEPTH, or one without a numeric "status" inside a
+    // "result" object.
     static std::optional<ServerAnswer> Read(bool success, const std::optional<std::string>& response);
-    // The JSON value of a text with every string left unescaped as written; none when not JSON.
+    // The JSON value of a text with every string left unescaped as written; none when not JSON
+    // or nested deeper than MAX_DEPTH.
     static std::optional<Json> ParseRaw(std::string_view text);
 
     // "result"."status", truncated toward zero.

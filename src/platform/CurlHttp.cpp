@@ -24,6 +24,7 @@ struct CurlHttp::Transfer {
     std::string postFields;
     std::string body;
     std::size_t maxBodyBytes { 0 };
+    bool tooLong { false };
     char errorBuffer[CURL_ERROR_SIZE] {};
 
     ~Transfer()
@@ -68,8 +69,10 @@ std::size_t CurlHttp::AppendBody(char* data, std::size_t size, std::size_t count
 {
     auto* transfer = static_cast<Transfer*>(user);
     std::size_t bytes = size * count;
-    if (transfer->body.size() + bytes > transfer->maxBodyBytes)
+    if (bytes > transfer->maxBodyBytes - transfer->body.size()) {
+        transfer->tooLong = true;
         return 0;
+    }
     transfer->body.append(data, bytes);
     return bytes;
 }
@@ -129,6 +132,8 @@ HttpRequestId CurlHttp::Send(HttpRequest request, Completion completion)
     set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer));
     set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody));
     set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()));
+    // A declared length past the limit fails before any of the answer is read.
+    set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maxBodyBytes)));
     set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
     set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
     if (!m_extraCaPem.empty()) {
@@ -209,6 +214,8 @@ void CurlHttp::Pump()
             response.completed = true;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
             response.body = std::move(transfer->body);
+        } else if (transfer->tooLong || result == CURLE_FILESIZE_EXCEEDED) {
+            response.error = "answer longer than " + std::to_string(transfer->maxBodyBytes) + " bytes";
         } else {
             response.error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(result);
         }

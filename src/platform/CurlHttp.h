@@ -15,9 +15,8 @@ struct CurlHttpSettings {
     // Applied to requests that set no time-out of their own, so every request ends some day.
     double defaultTimeoutSeconds { 60.0 };
     double connectTimeoutSeconds { 10.0 };
-    // A longer answer fails the request instead of filling memory (the game's answers are small,
-    // pictures a few hundred kilobytes).
-    std::size_t maxBodyBytes { 16u << 20 };
+    // Reading stops at this many bytes and the request fails instead of filling memory.
+    std::size_t maxBodyBytes { Http::MAX_ANSWER_BYTES };
 };
 
 // The desktop client on libcurl's multi interface. Nothing here blocks: Pump() lets curl move

@@ -2,6 +2,7 @@
 
 #include "platform/Seam.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -49,6 +50,10 @@ using HttpRequestId = std::uint64_t;
 class Http : public Seam<Http> {
 public:
     using Completion = std::function<void(const HttpResponse&)>;
+
+    // The game server's answers are a few kilobytes. The clients stop reading a longer one and
+    // fail the exchange, so a hostile answer costs at most this much memory.
+    static constexpr std::size_t MAX_ANSWER_BYTES { 1u << 20 };
 
     virtual ~Http() = default;
     virtual HttpRequestId Send(HttpRequest request, Completion completion) = 0;

@@ -18,7 +18,7 @@ public:
     struct Settings {
         double defaultTimeoutSeconds { 60.0 };
         // A larger answer is a failed exchange, as on the desktop.
-        std::size_t maxBodyBytes { 16u << 20 };
+        std::size_t maxBodyBytes { Http::MAX_ANSWER_BYTES };
     };
 
     WebHttp();

@@ -70,6 +70,8 @@ TEST(FrontendOptions, RejectsWhatItCannotUse)
         { "--coins", "-5", "--script", "s.txt" },
         { "--coins", "lots", "--script", "s.txt" },
         { "--coins", "500" }, // free coins in a game someone plays
+        { "--server", "http://game.example:8470" }, // the record in the clear
+        { "--server", "ftp://127.0.0.1" },
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -77,6 +79,17 @@ TEST(FrontendOptions, RejectsWhatItCannotUse)
         EXPECT_FALSE(p.Ok());
         EXPECT_FALSE(p.error.empty());
     }
+}
+
+TEST(FrontendOptions, ServerIsHttpsOrThisMachine)
+{
+    for (const char* url : { "https://game.example:8443/", "http://127.0.0.1:8470", "http://localhost:9000" }) {
+        ParsedOptions p = ParseOptions(std::vector<std::string> { "--server", url });
+        ASSERT_TRUE(p.Ok()) << url << ": " << p.error;
+        EXPECT_FALSE(p.options.serverUrl.empty());
+    }
+    ParsedOptions refused = ParseOptions(std::vector<std::string> { "--server", "http://10.1.2.3:8470" });
+    EXPECT_NE(refused.error.find("https://"), std::string::npos) << refused.error;
 }
 
 TEST(FrontendOptions, UsageListsEveryOption)

@@ -200,6 +200,16 @@ namespace {
         EXPECT_EQ(ParamsText(http.sent[0]), R"({"userId":"12","key":"IsBgmOn","data":"0"})");
     }
 
+    TEST_F(NetworkHelperTest, APlainHttpServerElsewhereGetsNothing)
+    {
+        network.ServerUrl = "http://game.example";
+        std::optional<bool> answered;
+        network.Post("/User/setNickName/", { { "userId", "12" } }, [&](std::optional<ServerAnswer> a) { answered = a.has_value(); });
+        EXPECT_TRUE(http.sent.empty());
+        EXPECT_EQ(answered, false) << "the caller hears a failed call";
+        EXPECT_TRUE(log.Contains("https://"));
+    }
+
     TEST_F(NetworkHelperTest, SessionTokenGoesLastOnEveryCallNamingThePlayer)
     {
         struct Case {

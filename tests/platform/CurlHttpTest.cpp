@@ -135,6 +135,41 @@ namespace {
         }
     }
 
+    // A hostile server may declare its length or stream without one: either way the default client
+    // stops near a megabyte and says why, without holding the rest.
+    TEST(CurlHttpLimits, DefaultLimitStopsALongAnswerDeclaredOrStreamed)
+    {
+        MemoryLog log;
+        ScopedSeam<Log> logSeam { log };
+        LocalHttpServer server;
+        const std::size_t limit = Http::MAX_ANSWER_BYTES;
+        server.Route("/declared", [&](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(limit + 1, '['), "application/json"); });
+        server.Route("/streamed", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
+                // 15 MiB of empty arrays, unless the client hangs up first.
+                if (offset >= (15u << 20))
+                    sink.done();
+                else
+                    sink.write(std::string(64 * 1024, '[').data(), 64 * 1024);
+                return true;
+            });
+        });
+        server.Route("/fits", [&](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(limit, ' '), "application/json"); });
+        ASSERT_TRUE(server.Start());
+        CurlHttp http;
+        for (const char* path : { "/declared", "/streamed", "/fits" }) {
+            Outcome outcome;
+            http.Send({ HttpMethod::Get, server.Url(path), {} }, Into(outcome));
+            ASSERT_TRUE(PumpUntilDone(http, outcome)) << path;
+            const bool fits = std::string_view(path) == "/fits";
+            EXPECT_EQ(outcome.response->IsSuccess(), fits) << path;
+            EXPECT_EQ(outcome.response->body.size(), fits ? limit : 0u) << path;
+            if (!fits) {
+                EXPECT_EQ(outcome.response->error, "answer longer than " + std::to_string(limit) + " bytes") << path;
+            }
+        }
+    }
+
     TEST_F(CurlHttpTest, CompletionRunsOnlyFromPumpAndOnce)
     {
         Outcome outcome;

@@ -1,6 +1,6 @@
 #include "frontend/sdl/FrontendOptions.h"
 
-#include "net/NetworkHelper.h"
+#include "net/ServerAddress.h"
 #include "platform/DesktopFileSystem.h"
 
 #include <charconv>
@@ -107,14 +107,14 @@ const std::vector<OptionSpec>& OptionTable()
                 o.startUnixSeconds = t;
                 return true;
             } },
-        { "--server", "URL", "game server base URL (default http://127.0.0.1:8470)",
+        { "--server", "URL", "game server base URL, https:// (http:// only on this machine; default http://127.0.0.1:8470)",
             [](FrontendOptions& o, std::string_view v, std::string& error) {
-                auto url = NetworkHelper::NormaliseServerUrl(v);
-                if (!url) {
-                    error = "--server needs an http:// or https:// URL";
+                ServerAddress::Checked address = ServerAddress::Check(v);
+                if (!address.url) {
+                    error = "--server: " + address.error;
                     return false;
                 }
-                o.serverUrl = *url;
+                o.serverUrl = *address.url;
                 return true;
             } },
         { "--server-ca", "FILE", "also trust the CA certificates in FILE (PEM), for a development server",

@@ -69,15 +69,16 @@ GameHost::GameHost(FrontendOptions options, std::unique_ptr<ScriptPlayer> script
     }
 }
 
-void GameHost::CommitStores()
+bool GameHost::CommitStores()
 {
     if (!m_filesSeam || !m_journal.HasChanges())
-        return;
+        return true;
     if (m_witness)
         m_witness->Saving(m_services.data);
     const bool ok = m_journal.Commit();
     if (m_witness)
         m_witness->Saved(m_services.data, ok);
+    return ok;
 }
 
 bool GameHost::Open()
@@ -101,7 +102,12 @@ bool GameHost::Open()
     m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] { NetworkFrame::Pump(m_services.www); });
 
     m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] {
-        CommitStores();
+        // A full or failing disk keeps the stores' changes in memory; they are tried again each second.
+        const double now = m_stage.Clock().RealTime();
+        if (!m_storesFailing || now >= m_nextStoreRetry) {
+            m_storesFailing = !CommitStores();
+            m_nextStoreRetry = now + STORE_RETRY_SECONDS;
+        }
         m_files.FlushPending();
         m_platform->AfterFlush(m_files);
     });
@@ -162,7 +168,9 @@ GameHost::~GameHost()
         if (m_preferences)
             m_preferences->Save();
     }
-    CommitStores();
+    // All stores together through the journal first; one by one only what that left.
+    if (!CommitStores() && !m_services.stores.SaveUnsaved())
+        Log::Error("The game exits with changes that could not be written");
     m_files.FlushAndWait();
     m_platform->AfterFlush(m_files);
 }

@@ -51,9 +51,12 @@ public:
     Services& GetServices() { return m_services; }
 
 private:
+    static constexpr double STORE_RETRY_SECONDS { 1.0 };
+
     void LoadLanguages();
     // Writes the frame's changes of the three stores as one save (StoreJournal).
-    void CommitStores();
+    // False when a store could not be written; its changes wait in memory.
+    bool CommitStores();
     static std::uint64_t ChooseSeed(const AppOptions& options);
     static LumioSettings LoadBuildSettings();
 
@@ -98,6 +101,9 @@ private:
 
     CallHandle m_networkHook;
     CallHandle m_flushHook;
+    // Real time of the next attempt to write a store whose last write failed.
+    double m_nextStoreRetry { 0.0 };
+    bool m_storesFailing { false };
 
     std::unique_ptr<ChainlyApp> m_app;
     bool m_running { false };
