@@ -93,11 +93,12 @@ void CustomStore::Init(bool isFirstGame)
                 if (!restored) {
                     // The earlier version is the only copy on the disk until the store is written again.
                     m_data = StoreEntries(*entries);
-                    Write();
+                    m_dirty = true;
+                    Commit(); // now, also with write-behind on: .prev goes only once this is on file
                 }
             }
         }
-        if (!m_unsaved)
+        if (!m_dirty)
             files.Remove(previous);
         if (entries)
             m_data = std::move(*entries);
