@@ -61,43 +61,60 @@ Router::Outcome Router::Handle(const std::string& path, const std::string* param
     if (!object)
         return Answer(Reply::WrongData());
 
-    auto lease = m_db.Acquire();
-    if (!lease)
-        return Answer(Reply::Failure());
-    try {
-        auto config = RemoteConfig::Load(*lease);
-        if (!config)
+    const Params params(*object);
+    const Caller caller = route->second.first;
+    const ApiHandler& handler = route->second.second;
+    // Board reads write nothing a player asked for; everything else may, and goes to the writer.
+    if (caller == Caller::Reader) {
+        auto lease = m_db.Acquire();
+        if (!lease)
             return Answer(Reply::Failure());
-        if (config->GetInt("MAINTENANCE") == 1)
-            return Answer(Reply::Status(ResultCode::RESULT_ERROR_MAINTENANCE));
+        return Answer(Serve(path, caller, handler, params, *lease));
+    }
+    Reply reply = Reply::Failure();
+    // A call answered with a failure leaves nothing of itself behind.
+    const bool committed = m_db.Write([&](SqlConnection& db) {
+        reply = Serve(path, caller, handler, params, db);
+        return reply.status != Reply::Failure().status;
+    });
+    // The answer is printed off the writer's thread, once the batch is committed.
+    return committed ? Answer(reply) : Answer(Reply::Failure());
+}
 
-        Params params(*object);
-        ApiContext context { *lease, params, Clock::Get().UnixSeconds(), *config, std::nullopt, m_sessions };
-        const Caller caller = route->second.first;
+Reply Router::Serve(const std::string& path, Caller caller, const ApiHandler& handler, const Params& params, SqlConnection& db)
+{
+    try {
+        auto config = m_config.Get(db);
+        if (!config)
+            return Reply::Failure();
+        if (config->GetInt("MAINTENANCE") == 1)
+            return Reply::Status(ResultCode::RESULT_ERROR_MAINTENANCE);
+
+        ApiContext context { db, params, Clock::Get().UnixSeconds(), *config, std::nullopt, m_sessions };
         if (caller != Caller::Anyone) {
             auto userIdText = params.Text("userId", 16);
             const bool noAccount = userIdText && *userIdText == "-1";
             if (!(caller == Caller::PlayerOrNone && noAccount)) {
                 auto userId = params.Id("userId", 1, Users::kMaxId);
                 if (!userId)
-                    return Answer(Reply::WrongData());
-                context.user = Users::Find(*lease, *userId);
+                    return Reply::WrongData();
+                context.user = Users::Find(db, *userId);
                 if (!context.user)
-                    return Answer(Reply::WrongData());
+                    return Reply::WrongData();
                 // Before the ban: without the player's token nothing about the account is told.
                 if (caller != Caller::Reader && !SessionAccepted(params, *userId, context.now))
-                    return Answer(Reply::Status(ResultCode::RESULT_ERROR_SESSION));
+                    return Reply::Status(ResultCode::RESULT_ERROR_SESSION);
                 if (context.user->banned)
-                    return Answer(Reply::Status(ResultCode::RESULT_ERROR_BANUSER));
+                    return Reply::Status(ResultCode::RESULT_ERROR_BANUSER);
             }
         }
-        return Answer(route->second.second(context));
+        return handler(context);
     } catch (const std::exception& e) {
         Log::Error(std::string("handler failed on ") + path + ": " + e.what());
     } catch (...) {
         Log::Error("handler failed on " + path);
     }
-    return Answer(Reply::Failure());
+    return Reply::Failure();
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiContext.h"
+#include "ConfigCache.h"
 #include "Database.h"
 
 #include <map>
@@ -10,8 +11,9 @@
 namespace chainly {
 
 // Maps the game's paths to handlers and runs the steps every call shares: envelope decoding,
-// maintenance, the caller check (the account, its ban, its session token), one pooled connection,
-// and a failure answer for anything that throws. Knows nothing of HTTP, so tests drive it in-process.
+// maintenance, the caller check (the account, its ban, its session token), the database (a pooled
+// connection for the board reads, the writer for every call that may write) and a failure answer
+// for anything that throws. Knows nothing of HTTP, so tests drive it in-process.
 class Router {
 public:
     struct Outcome {
@@ -19,12 +21,16 @@ public:
         std::string body;
     };
 
+    // How long an operator's change of the remote settings may take to reach the answers.
+    static constexpr double kConfigRefreshSeconds = 1;
+
     // allowTokenless lets a call that carries no token at all through, for clients older than the
     // tokens; a token that is there must still be valid.
-    Router(Database& db, const SessionTokens& sessions, bool allowTokenless)
+    Router(Database& db, const SessionTokens& sessions, bool allowTokenless, double configRefreshSeconds = kConfigRefreshSeconds)
         : m_db(db)
         , m_sessions(sessions)
         , m_allowTokenless(allowTokenless)
+        , m_config(configRefreshSeconds)
     {
     }
 
@@ -40,11 +46,14 @@ public:
 
 private:
     bool SessionAccepted(const Params& params, std::int64_t userId, std::int64_t now) const;
+    // The shared steps and the handler, on the connection the call was given.
+    Reply Serve(const std::string& path, Caller caller, const ApiHandler& handler, const Params& params, SqlConnection& db);
 
     Database& m_db;
     const SessionTokens& m_sessions;
     bool m_allowTokenless { false };
     std::map<std::string, std::pair<Caller, ApiHandler>> m_routes;
+    ConfigCache m_config;
 };
 
 }

@@ -139,20 +139,55 @@ bool SqliteConnection::RunScript(std::string_view script)
     return true;
 }
 
+bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+
+void SqliteConnection::ForgetLostTransaction()
+{
+    if (m_depth > 0 && !InTransaction()) {
+        m_depth = 0;
+        if (m_writing.owns_lock())
+            m_writing.unlock();
+    }
+}
+
+static std::string SavepointName(int depth) { return "nested" + std::to_string(depth); }
+
 bool SqliteConnection::Begin()
 {
-    m_writing = std::unique_lock(*m_writeLock);
-    if (RunScript("BEGIN IMMEDIATE"))
+    ForgetLostTransaction();
+    if (m_depth > 0) {
+        if (!RunScript("SAVEPOINT " + SavepointName(m_depth)))
+            return false;
+        ++m_depth;
         return true;
+    }
+    m_writing = std::unique_lock(*m_writeLock);
+    if (RunScript("BEGIN IMMEDIATE")) {
+        m_depth = 1;
+        return true;
+    }
     m_writing.unlock();
     return false;
 }
 
 bool SqliteConnection::Commit()
 {
+    ForgetLostTransaction();
+    if (m_depth == 0)
+        return false;
+    if (m_depth > 1) {
+        const std::string name = SavepointName(m_depth - 1);
+        const bool ok = RunScript("RELEASE " + name);
+        if (!ok)
+            RunScript("ROLLBACK TO " + name + "; RELEASE " + name);
+        --m_depth;
+        ForgetLostTransaction();
+        return ok;
+    }
     const bool ok = RunScript("COMMIT");
     if (!ok)
         RunScript("ROLLBACK");
+    m_depth = 0;
     if (m_writing.owns_lock())
         m_writing.unlock();
     return ok;
@@ -160,7 +195,18 @@ bool SqliteConnection::Commit()
 
 void SqliteConnection::Rollback()
 {
-    RunScript("ROLLBACK");
+    ForgetLostTransaction();
+    if (m_depth > 1) {
+        const std::string name = SavepointName(m_depth - 1);
+        // ROLLBACK TO keeps the savepoint open; RELEASE then ends it with nothing in it.
+        RunScript("ROLLBACK TO " + name + "; RELEASE " + name);
+        --m_depth;
+        ForgetLostTransaction();
+        return;
+    }
+    if (m_depth == 1)
+        RunScript("ROLLBACK");
+    m_depth = 0;
     if (m_writing.owns_lock())
         m_writing.unlock();
 }
