@@ -68,6 +68,8 @@ public:
     // writer's connection in a savepoint, so a job returning false leaves nothing behind; on
     // PostgreSQL it runs on a pooled connection and its own transactions decide.
     bool Write(const WriteJob& job);
+    // True on SQLite: writes are better handed to Write than run on a pooled connection.
+    bool HasWriter() const { return m_writer != nullptr; }
 
 private:
     void Return(std::unique_ptr<SqlConnection> conn);

@@ -22,6 +22,9 @@ GroupCommit::~GroupCommit()
     }
     m_queued.notify_all();
     m_thread.join();
+    // Callers woken by the last batch still hold the mutex on their way out.
+    std::unique_lock lock(m_mutex);
+    m_left.wait(lock, [&] { return m_callers == 0; });
 }
 
 bool GroupCommit::Run(const Job& job)
@@ -31,10 +34,19 @@ bool GroupCommit::Run(const Job& job)
     std::unique_lock lock(m_mutex);
     if (m_stopping)
         return false;
+    ++m_callers;
     m_queue.push_back(&pending);
     m_queued.notify_one();
-    m_finished.wait(lock, [&] { return pending.done; });
+    pending.finished.wait(lock, [&] { return pending.done; });
+    if (--m_callers == 0)
+        m_left.notify_all();
     return pending.kept;
+}
+
+std::size_t GroupCommit::Waiting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.size();
 }
 
 void GroupCommit::Loop()
@@ -52,9 +64,10 @@ void GroupCommit::Loop()
         lock.unlock();
         RunBatch(batch);
         lock.lock();
-        for (Pending* p : batch)
+        for (Pending* p : batch) {
             p->done = true;
-        m_finished.notify_all();
+            p->finished.notify_one();
+        }
     }
 }
 
@@ -90,8 +103,8 @@ void GroupCommit::RunBatch(const std::vector<Pending*>& batch)
     }
     if (intact && db.Commit())
         return;
-    if (db.InTransaction())
-        db.Rollback();
+    // Also lets go of the write lock when SQLite has already ended the transaction.
+    db.Rollback();
     for (Pending* p : batch)
         p->kept = false;
 }

@@ -32,23 +32,28 @@ public:
     // committed; false when the job rolled it back or the batch could not commit (then nothing
     // of any job in it was written).
     bool Run(const Job& job);
+    // Jobs waiting for the next batch, for a monitor (and a test that lines a batch up).
+    std::size_t Waiting() const;
 
 private:
     struct Pending {
         const Job* job { nullptr };
         bool done { false };
         bool kept { false };
+        // One each, so the end of a batch wakes its own callers and none queued for the next.
+        std::condition_variable finished;
     };
     void Loop();
     void RunBatch(const std::vector<Pending*>& batch);
 
     std::unique_ptr<SqliteConnection> m_conn;
     std::size_t m_maxBatch { 1 };
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_queued;
-    std::condition_variable m_finished;
     std::vector<Pending*> m_queue;
     bool m_stopping { false };
+    int m_callers { 0 };
+    std::condition_variable m_left;
     std::thread m_thread;
 };
 

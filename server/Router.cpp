@@ -16,7 +16,12 @@ namespace chainly {
 
 void Router::Add(const std::string& path, Caller caller, ApiHandler handler)
 {
-    m_routes[path] = { caller, std::move(handler) };
+    Add(path, caller, std::move(handler), caller == Caller::Reader ? Work::Reads : Work::Writes);
+}
+
+void Router::Add(const std::string& path, Caller caller, ApiHandler handler, Work work)
+{
+    m_routes[path] = { caller, work, std::move(handler) };
 }
 
 void Router::AddGameRoutes(Router& router)
@@ -62,26 +67,24 @@ Router::Outcome Router::Handle(const std::string& path, const std::string* param
         return Answer(Reply::WrongData());
 
     const Params params(*object);
-    const Caller caller = route->second.first;
-    const ApiHandler& handler = route->second.second;
-    // Board reads write nothing a player asked for; everything else may, and goes to the writer.
-    if (caller == Caller::Reader) {
+    const Route& served = route->second;
+    if (served.work != Work::Writes) {
         auto lease = m_db.Acquire();
         if (!lease)
             return Answer(Reply::Failure());
-        return Answer(Serve(path, caller, handler, params, *lease));
+        return Answer(Serve(path, served, params, *lease));
     }
     Reply reply = Reply::Failure();
     // A call answered with a failure leaves nothing of itself behind.
     const bool committed = m_db.Write([&](SqlConnection& db) {
-        reply = Serve(path, caller, handler, params, db);
+        reply = Serve(path, served, params, db);
         return reply.status != Reply::Failure().status;
     });
     // The answer is printed off the writer's thread, once the batch is committed.
     return committed ? Answer(reply) : Answer(Reply::Failure());
 }
 
-Reply Router::Serve(const std::string& path, Caller caller, const ApiHandler& handler, const Params& params, SqlConnection& db)
+Reply Router::Serve(const std::string& path, const Route& route, const Params& params, SqlConnection& db)
 {
     try {
         auto config = m_config.Get(db);
@@ -90,7 +93,9 @@ Reply Router::Serve(const std::string& path, Caller caller, const ApiHandler& ha
         if (config->GetInt("MAINTENANCE") == 1)
             return Reply::Status(ResultCode::RESULT_ERROR_MAINTENANCE);
 
-        ApiContext context { db, params, Clock::Get().UnixSeconds(), *config, std::nullopt, m_sessions };
+        const bool onWriter = route.work == Work::Writes && m_db.HasWriter();
+        ApiContext context { db, params, Clock::Get().UnixSeconds(), *config, std::nullopt, m_sessions, m_db, onWriter };
+        const Caller caller = route.caller;
         if (caller != Caller::Anyone) {
             auto userIdText = params.Text("userId", 16);
             const bool noAccount = userIdText && *userIdText == "-1";
@@ -108,7 +113,7 @@ Reply Router::Serve(const std::string& path, Caller caller, const ApiHandler& ha
                     return Reply::Status(ResultCode::RESULT_ERROR_BANUSER);
             }
         }
-        return handler(context);
+        return route.handler(context);
     } catch (const std::exception& e) {
         Log::Error(std::string("handler failed on ") + path + ": " + e.what());
     } catch (...) {

@@ -16,6 +16,18 @@ namespace chainly {
 // for anything that throws. Knows nothing of HTTP, so tests drive it in-process.
 class Router {
 public:
+    // Where a call's database work runs.
+    enum class Work {
+        Reads,       // a pooled connection
+        Writes,      // all of it on the writer (SQLite: inside the writer's batch)
+        ChecksFirst, // a pooled connection for the checks; the writes through ApiContext::Write
+    };
+    struct Route {
+        Caller caller { Caller::Anyone };
+        Work work { Work::Writes };
+        ApiHandler handler;
+    };
+
     struct Outcome {
         int status { 0 };
         std::string body;
@@ -34,9 +46,12 @@ public:
     {
     }
 
+    // Reader calls read; every other call is taken to write, the whole of it on the writer,
+    // unless it says it checks first.
     void Add(const std::string& path, Caller caller, ApiHandler handler);
+    void Add(const std::string& path, Caller caller, ApiHandler handler, Work work);
     bool Knows(const std::string& path) const { return m_routes.count(path) != 0; }
-    const std::map<std::string, std::pair<Caller, ApiHandler>>& Routes() const { return m_routes; }
+    const std::map<std::string, Route>& Routes() const { return m_routes; }
 
     // paramsBase64 is the form field "params" as received; none when the field was missing.
     Outcome Handle(const std::string& path, const std::string* paramsBase64);
@@ -47,12 +62,12 @@ public:
 private:
     bool SessionAccepted(const Params& params, std::int64_t userId, std::int64_t now) const;
     // The shared steps and the handler, on the connection the call was given.
-    Reply Serve(const std::string& path, Caller caller, const ApiHandler& handler, const Params& params, SqlConnection& db);
+    Reply Serve(const std::string& path, const Route& route, const Params& params, SqlConnection& db);
 
     Database& m_db;
     const SessionTokens& m_sessions;
     bool m_allowTokenless { false };
-    std::map<std::string, std::pair<Caller, ApiHandler>> m_routes;
+    std::map<std::string, Route> m_routes;
     ConfigCache m_config;
 };
 

@@ -152,17 +152,20 @@ void SqliteConnection::ForgetLostTransaction()
 
 static std::string SavepointName(int depth) { return "nested" + std::to_string(depth); }
 
+// Through the statement cache: the writer opens and ends a savepoint for every request.
+bool SqliteConnection::Control(const std::string& sql) { return Run(sql).Ok(); }
+
 bool SqliteConnection::Begin()
 {
     ForgetLostTransaction();
     if (m_depth > 0) {
-        if (!RunScript("SAVEPOINT " + SavepointName(m_depth)))
+        if (!Control("SAVEPOINT " + SavepointName(m_depth)))
             return false;
         ++m_depth;
         return true;
     }
     m_writing = std::unique_lock(*m_writeLock);
-    if (RunScript("BEGIN IMMEDIATE")) {
+    if (Control("BEGIN IMMEDIATE")) {
         m_depth = 1;
         return true;
     }
@@ -177,16 +180,16 @@ bool SqliteConnection::Commit()
         return false;
     if (m_depth > 1) {
         const std::string name = SavepointName(m_depth - 1);
-        const bool ok = RunScript("RELEASE " + name);
-        if (!ok)
-            RunScript("ROLLBACK TO " + name + "; RELEASE " + name);
+        const bool ok = Control("RELEASE " + name);
+        if (!ok && Control("ROLLBACK TO " + name))
+            Control("RELEASE " + name);
         --m_depth;
         ForgetLostTransaction();
         return ok;
     }
-    const bool ok = RunScript("COMMIT");
+    const bool ok = Control("COMMIT");
     if (!ok)
-        RunScript("ROLLBACK");
+        Control("ROLLBACK");
     m_depth = 0;
     if (m_writing.owns_lock())
         m_writing.unlock();
@@ -199,13 +202,14 @@ void SqliteConnection::Rollback()
     if (m_depth > 1) {
         const std::string name = SavepointName(m_depth - 1);
         // ROLLBACK TO keeps the savepoint open; RELEASE then ends it with nothing in it.
-        RunScript("ROLLBACK TO " + name + "; RELEASE " + name);
+        if (Control("ROLLBACK TO " + name))
+            Control("RELEASE " + name);
         --m_depth;
         ForgetLostTransaction();
         return;
     }
     if (m_depth == 1)
-        RunScript("ROLLBACK");
+        Control("ROLLBACK");
     m_depth = 0;
     if (m_writing.owns_lock())
         m_writing.unlock();

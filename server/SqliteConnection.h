@@ -38,6 +38,7 @@ private:
     sqlite3_stmt* Prepared(std::string_view sql);
     // A transaction SQLite ended by itself leaves no savepoints to end and no lock to hold.
     void ForgetLostTransaction();
+    bool Control(const std::string& sql);
 
     sqlite3* m_db { nullptr };
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
