@@ -31,8 +31,9 @@ struct ApiContext {
     using WriteStep = std::function<Reply(SqlConnection&)>;
     // The writing part of a call that checks its input first: runs on the connection it is
     // given, which on SQLite is the writer's, in the next batch (never touch db inside it: the
-    // writer holds the write lock). A step answering Failure leaves nothing of itself behind,
-    // and any answer is given only once the step's writes are committed.
+    // writer holds the write lock; nor call Write inside a transaction of db). A step answering
+    // Failure leaves nothing of itself behind, and any answer is given only once the step's
+    // writes are committed.
     Reply Write(const WriteStep& step);
 };
 

@@ -129,12 +129,27 @@ void Collect(const Params& params, const RecordUpload& upload, bool required, st
     }
 }
 
+// One statement for the whole upload: on the writer's thread every statement counts. The text
+// depends only on how many fields there are, so each count is prepared once.
+bool StoreFields(SqlConnection& db, std::int64_t userId, const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    if (fields.empty())
+        return true;
+    std::string sql = "INSERT INTO user_data (user_id, field, value) VALUES ";
+    std::vector<SqlValue> values;
+    values.reserve(fields.size() * 3);
+    for (const auto& [field, value] : fields) {
+        sql += values.empty() ? "(?, ?, ?)" : ", (?, ?, ?)";
+        values.insert(values.end(), { userId, field, value });
+    }
+    sql += " ON CONFLICT (user_id, field) DO UPDATE SET value = excluded.value";
+    return db.Run(sql, values).Ok();
+}
+
 bool Apply(SqlConnection& db, std::int64_t userId, const Upload& up)
 {
-    for (const auto& [field, value] : up.fields) {
-        if (!StoreField(db, userId, field, value))
-            return false;
-    }
+    if (!StoreFields(db, userId, up.fields))
+        return false;
     if (up.avatarIndex && !db.Run("UPDATE users SET avatar_index = ? WHERE user_id = ?", { *up.avatarIndex, userId }).Ok())
         return false;
     return RaiseRecords(db, userId, up.bestScore, up.bestPower);
