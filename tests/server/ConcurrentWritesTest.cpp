@@ -58,14 +58,16 @@ TEST_P(ConcurrentWritesTest, RacingUploadsToOnePlayerKeepOneUploadWhole)
     Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "racer" }, { "deviceId", "racer" } });
     const Json& kept = login["userData"];
     const int k = std::stoi(kept["dragCount"].get<std::string>());
-    int highest = 0;
-    for (int t = 0; t < kThreads; ++t)
-        highest = std::max(highest, t * 100 + kMovesEach);
+    std::map<std::string, int> best;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int j = 1; j <= kMovesEach; ++j) {
+            for (const char* field : { "bestScoreRecord", "bestPowerRecord" })
+                best[field] = std::max(best[field], std::stoi(Move(t * 100 + j).at(field)));
+        }
+    }
     for (const auto& [field, value] : Move(k)) {
-        if (field == "bestScoreRecord")
-            EXPECT_EQ(kept[field], std::to_string(10 * highest)) << "best records keep the highest sent";
-        else if (field == "bestPowerRecord")
-            EXPECT_EQ(kept[field], std::to_string(12 + highest % 500)) << "best records keep the highest sent";
+        if (best.count(field))
+            EXPECT_EQ(kept[field], std::to_string(best[field])) << field << ": best records keep the highest sent";
         else
             EXPECT_EQ(kept[field], value) << field << " is not from the upload that set dragCount " << k;
     }

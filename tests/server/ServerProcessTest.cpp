@@ -271,6 +271,11 @@ TEST_F(ServerProcessTest, AnsweredWritesSurviveAKillRightAfterTheirAnswers)
 {
     constexpr int kPlayers = 6;
     constexpr int kMoves = 25;
+    // A server of its own without the rate limit: six players from one address are many calls a second.
+    const std::string data = m_dir.Path() + "/killed";
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({ "--data-dir", data, "--access-log", "off", "--rate-limit", "0" }));
+    m_client = std::make_unique<httplib::Client>("127.0.0.1", server.Port());
     std::vector<std::string> ids;
     for (int p = 0; p < kPlayers; ++p)
         ids.push_back(Login("killed" + std::to_string(p)));
@@ -279,7 +284,7 @@ TEST_F(ServerProcessTest, AnsweredWritesSurviveAKillRightAfterTheirAnswers)
     std::vector<std::thread> threads;
     for (int p = 0; p < kPlayers; ++p) {
         threads.emplace_back([&, p] {
-            httplib::Client client("127.0.0.1", m_server.Port());
+            httplib::Client client("127.0.0.1", server.Port());
             client.set_read_timeout(20, 0);
             for (int move = 1; move <= kMoves; ++move) {
                 const Json upload = { { "userId", ids[p] }, { "dragCount", std::to_string(move) }, { "currentScore", std::to_string(9 * move) } };
@@ -296,10 +301,10 @@ TEST_F(ServerProcessTest, AnsweredWritesSurviveAKillRightAfterTheirAnswers)
     }
     for (auto& t : threads)
         t.join();
-    EXPECT_EQ(m_server.Stop(SIGKILL), 128 + SIGKILL);
+    EXPECT_EQ(server.Stop(SIGKILL), 128 + SIGKILL);
 
     ServerProcess again;
-    ASSERT_TRUE(again.Start({ "--data-dir", m_data, "--access-log", "off" }));
+    ASSERT_TRUE(again.Start({ "--data-dir", data, "--access-log", "off", "--rate-limit", "0" }));
     m_client = std::make_unique<httplib::Client>("127.0.0.1", again.Port());
     for (int p = 0; p < kPlayers; ++p) {
         EXPECT_EQ(lastAnswered[p], kMoves) << "every upload was answered";
