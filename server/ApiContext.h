@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database.h"
 #include "Params.h"
 #include "RemoteConfig.h"
 #include "Reply.h"
@@ -24,6 +25,16 @@ struct ApiContext {
     const RemoteConfig& config;
     std::optional<UserRecord> user;
     const SessionTokens& sessions;
+    Database& database;
+    bool onWriter { false }; // db is the writer's own connection: the whole call runs in a batch
+
+    using WriteStep = std::function<Reply(SqlConnection&)>;
+    // The writing part of a call that checks its input first: runs on the connection it is
+    // given, which on SQLite is the writer's, in the next batch (never touch db inside it: the
+    // writer holds the write lock; nor call Write inside a transaction of db). A step answering
+    // Failure leaves nothing of itself behind, and any answer is given only once the step's
+    // writes are committed.
+    Reply Write(const WriteStep& step);
 };
 
 using ApiHandler = std::function<Reply(ApiContext&)>;

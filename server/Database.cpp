@@ -12,6 +12,10 @@
 
 namespace chainly {
 
+// Enough to carry every request thread's write in one commit; a longer batch only holds the
+// writer's lock longer.
+constexpr std::size_t kMaxBatch = 128;
+
 Database::Database(Factory factory, int maxConnections)
     : m_factory(std::move(factory))
     , m_max(maxConnections < 1 ? 1 : maxConnections)
@@ -40,6 +44,10 @@ std::unique_ptr<Database> Database::Open(const StorageSettings& settings)
             return nullptr;
     }
     if (settings.backend == StorageBackend::Sqlite) {
+        auto writer = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs);
+        if (!writer)
+            return nullptr;
+        db->m_writer = std::make_unique<GroupCommit>(std::move(writer), kMaxBatch);
         if (auto conn = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs))
             db->StartCheckpoints(std::move(conn));
     }
@@ -48,6 +56,8 @@ std::unique_ptr<Database> Database::Open(const StorageSettings& settings)
 
 Database::~Database()
 {
+    // Queued writes finish before the connections they may still read through go.
+    m_writer.reset();
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -68,6 +78,14 @@ void Database::StartCheckpoints(std::unique_ptr<SqlConnection> conn)
             lock.lock();
         }
     });
+}
+
+bool Database::Write(const WriteJob& job)
+{
+    if (m_writer)
+        return m_writer->Run(job);
+    auto lease = Acquire();
+    return lease && job(*lease);
 }
 
 Database::Lease Database::Acquire()

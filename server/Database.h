@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GroupCommit.h"
 #include "SqlConnection.h"
 
 #include <condition_variable>
@@ -22,8 +23,11 @@ struct StorageSettings {
     int maxConnections { 16 };
 };
 
-// A pool of connections to one database. Each request thread borrows one for the length of a
-// request; SQLite connections are not shared between threads, PostgreSQL ones not between requests.
+// A pool of connections to one database, and the way writes reach it. Each request thread borrows
+// a connection for the length of a read; SQLite connections are not shared between threads,
+// PostgreSQL ones not between requests. On SQLite every write goes through one writer that
+// commits many requests together (GroupCommit), so reads on the pool never queue behind writes;
+// PostgreSQL writers run side by side, each request in a transaction of its own.
 class Database {
 public:
     using Factory = std::function<std::unique_ptr<SqlConnection>()>;
@@ -58,6 +62,15 @@ public:
     // Blocks while every connection is lent out; an empty lease when a new one cannot be opened.
     Lease Acquire();
 
+    using WriteJob = GroupCommit::Job;
+    // Runs a request that writes and returns once what it wrote is committed: true when the job
+    // kept its part (returned true) and it is in the database. On SQLite the job runs on the
+    // writer's connection in a savepoint, so a job returning false leaves nothing behind; on
+    // PostgreSQL it runs on a pooled connection and its own transactions decide.
+    bool Write(const WriteJob& job);
+    // True on SQLite: writes are better handed to Write than run on a pooled connection.
+    bool HasWriter() const { return m_writer != nullptr; }
+
 private:
     void Return(std::unique_ptr<SqlConnection> conn);
 
@@ -67,6 +80,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_returned;
     std::vector<std::unique_ptr<SqlConnection>> m_idle;
+
+    std::unique_ptr<GroupCommit> m_writer;
 
     // SQLite: WAL checkpoints run here, off the request path, once a second.
     void StartCheckpoints(std::unique_ptr<SqlConnection> conn);

@@ -16,7 +16,12 @@ namespace chainly {
 
 void Router::Add(const std::string& path, Caller caller, ApiHandler handler)
 {
-    m_routes[path] = { caller, std::move(handler) };
+    Add(path, caller, std::move(handler), caller == Caller::Reader ? Work::Reads : Work::Writes);
+}
+
+void Router::Add(const std::string& path, Caller caller, ApiHandler handler, Work work)
+{
+    m_routes[path] = { caller, work, std::move(handler) };
 }
 
 void Router::AddGameRoutes(Router& router)
@@ -61,43 +66,60 @@ Router::Outcome Router::Handle(const std::string& path, const std::string* param
     if (!object)
         return Answer(Reply::WrongData());
 
-    auto lease = m_db.Acquire();
-    if (!lease)
-        return Answer(Reply::Failure());
-    try {
-        auto config = RemoteConfig::Load(*lease);
-        if (!config)
+    const Params params(*object);
+    const Route& served = route->second;
+    if (served.work != Work::Writes) {
+        auto lease = m_db.Acquire();
+        if (!lease)
             return Answer(Reply::Failure());
-        if (config->GetInt("MAINTENANCE") == 1)
-            return Answer(Reply::Status(ResultCode::RESULT_ERROR_MAINTENANCE));
+        return Answer(Serve(path, served, params, *lease));
+    }
+    Reply reply = Reply::Failure();
+    // A call answered with a failure leaves nothing of itself behind.
+    const bool committed = m_db.Write([&](SqlConnection& db) {
+        reply = Serve(path, served, params, db);
+        return reply.status != Reply::Failure().status;
+    });
+    // The answer is printed off the writer's thread, once the batch is committed.
+    return committed ? Answer(reply) : Answer(Reply::Failure());
+}
 
-        Params params(*object);
-        ApiContext context { *lease, params, Clock::Get().UnixSeconds(), *config, std::nullopt, m_sessions };
-        const Caller caller = route->second.first;
+Reply Router::Serve(const std::string& path, const Route& route, const Params& params, SqlConnection& db)
+{
+    try {
+        auto config = m_config.Get(db);
+        if (!config)
+            return Reply::Failure();
+        if (config->GetInt("MAINTENANCE") == 1)
+            return Reply::Status(ResultCode::RESULT_ERROR_MAINTENANCE);
+
+        const bool onWriter = route.work == Work::Writes && m_db.HasWriter();
+        ApiContext context { db, params, Clock::Get().UnixSeconds(), *config, std::nullopt, m_sessions, m_db, onWriter };
+        const Caller caller = route.caller;
         if (caller != Caller::Anyone) {
             auto userIdText = params.Text("userId", 16);
             const bool noAccount = userIdText && *userIdText == "-1";
             if (!(caller == Caller::PlayerOrNone && noAccount)) {
                 auto userId = params.Id("userId", 1, Users::kMaxId);
                 if (!userId)
-                    return Answer(Reply::WrongData());
-                context.user = Users::Find(*lease, *userId);
+                    return Reply::WrongData();
+                context.user = Users::Find(db, *userId);
                 if (!context.user)
-                    return Answer(Reply::WrongData());
+                    return Reply::WrongData();
                 // Before the ban: without the player's token nothing about the account is told.
                 if (caller != Caller::Reader && !SessionAccepted(params, *userId, context.now))
-                    return Answer(Reply::Status(ResultCode::RESULT_ERROR_SESSION));
+                    return Reply::Status(ResultCode::RESULT_ERROR_SESSION);
                 if (context.user->banned)
-                    return Answer(Reply::Status(ResultCode::RESULT_ERROR_BANUSER));
+                    return Reply::Status(ResultCode::RESULT_ERROR_BANUSER);
             }
         }
-        return Answer(route->second.second(context));
+        return route.handler(context);
     } catch (const std::exception& e) {
         Log::Error(std::string("handler failed on ") + path + ": " + e.what());
     } catch (...) {
         Log::Error("handler failed on " + path);
     }
-    return Answer(Reply::Failure());
+    return Reply::Failure();
 }
 
 }

@@ -18,29 +18,29 @@ struct SeasonReport {
 
 // Adds the gain and reads the signal in one transaction, so two reports racing at the turn of a
 // season cannot both announce it.
-std::optional<SeasonReport> AddSeasonScore(ApiContext& c, double gain, SqlTransaction& tx)
+std::optional<SeasonReport> AddSeasonScore(SqlConnection& db, const ApiContext& c, double gain, SqlTransaction& tx)
 {
-    auto season = SeasonApi::CurrentSeason(c);
+    auto season = SeasonCalendar::Current(db, c.now, c.config.GetInt("SEASON_LENGTH"));
     if (!season || !tx.Started())
         return std::nullopt;
-    auto user = Users::Find(c.db, c.user->userId);
+    auto user = Users::Find(db, c.user->userId);
     if (!user)
         return std::nullopt;
     SeasonReport report { *season };
     // The conditional update lets exactly one of two racing reports move the player on.
-    auto moved = c.db.Run("UPDATE users SET last_season_id = ? WHERE user_id = ? AND (last_season_id IS NULL OR last_season_id < ?)",
+    auto moved = db.Run("UPDATE users SET last_season_id = ? WHERE user_id = ? AND (last_season_id IS NULL OR last_season_id < ?)",
         { season->id, user->userId, season->id });
     if (!moved.Ok())
         return std::nullopt;
     report.isNew = moved.changes == 1 && user->lastSeasonId.has_value();
     if (gain > 0
-        && !c.db.Run("INSERT INTO season_scores (season_id, user_id, score, updated_at) VALUES (?, ?, ?, ?) "
+        && !db.Run("INSERT INTO season_scores (season_id, user_id, score, updated_at) VALUES (?, ?, ?, ?) "
                      "ON CONFLICT (season_id, user_id) DO UPDATE SET score = season_scores.score + excluded.score, "
                      "updated_at = excluded.updated_at",
                     { season->id, user->userId, gain, c.now })
                 .Ok())
         return std::nullopt;
-    auto score = c.db.Run("SELECT score FROM season_scores WHERE season_id = ? AND user_id = ?", { season->id, user->userId });
+    auto score = db.Run("SELECT score FROM season_scores WHERE season_id = ? AND user_id = ?", { season->id, user->userId });
     if (!score.Ok())
         return std::nullopt;
     report.score = score.Empty() ? 0 : score.rows[0].Real(0);
@@ -99,17 +99,19 @@ Reply SeasonApi::SetLeaderBoardSeason(ApiContext& c)
     auto gain = c.params.DoubleText("seasonScore");
     if (!gain || *gain < 0 || *gain > kMaxSeasonGain)
         return Reply::WrongData();
-    SqlTransaction tx(c.db);
-    auto report = AddSeasonScore(c, *gain, tx);
-    auto results = report ? LastSeasonResults(c.db, *c.user, report->season) : std::nullopt;
-    if (!results || !tx.Commit())
-        return Reply::Failure();
-    Reply reply;
-    reply.topLevel["seasonData"] = std::move(*results);
-    reply.topLevel["isNewSeason"] = report->isNew ? "1" : "0";
-    reply.topLevel["remainTime"] = DecimalText::Int(report->season.RemainTime(c.now));
-    reply.topLevel["score"] = DecimalText::Double(report->score);
-    return reply;
+    return c.Write([&](SqlConnection& db) {
+        SqlTransaction tx(db);
+        auto report = AddSeasonScore(db, c, *gain, tx);
+        auto results = report ? LastSeasonResults(db, *c.user, report->season) : std::nullopt;
+        if (!results || !tx.Commit())
+            return Reply::Failure();
+        Reply reply;
+        reply.topLevel["seasonData"] = std::move(*results);
+        reply.topLevel["isNewSeason"] = report->isNew ? "1" : "0";
+        reply.topLevel["remainTime"] = DecimalText::Int(report->season.RemainTime(c.now));
+        reply.topLevel["score"] = DecimalText::Double(report->score);
+        return reply;
+    });
 }
 
 Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
@@ -124,30 +126,32 @@ Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
         || !bestPower || !maxPowerCount)
         return Reply::WrongData();
     // "userName" rides along but is ignored: names change only through the nickname rules.
-    SqlTransaction tx(c.db);
     const std::string code = Users::CountryCode(*country);
-    if (!tx.Started()
-        || !c.db.Run("UPDATE users SET avatar_index = ?, country_code = CASE WHEN ? = '' THEN country_code ELSE ? END, "
-                     "best_score = CASE WHEN best_score < ? THEN ? ELSE best_score END, "
-                     "best_power = CASE WHEN best_power < ? THEN ? ELSE best_power END, "
-                     "max_power_count = CASE WHEN max_power_count < ? THEN ? ELSE max_power_count END WHERE user_id = ?",
-                    { *avatar, code, code, *bestScore, *bestScore, *bestPower, *bestPower, *maxPowerCount, *maxPowerCount, c.user->userId })
-                .Ok())
-        return Reply::Failure();
-    auto report = AddSeasonScore(c, *gain, tx);
-    auto results = report ? LastSeasonResults(c.db, *c.user, report->season) : std::nullopt;
-    if (!results || !tx.Commit())
-        return Reply::Failure();
-    Reply reply;
-    reply.topLevel["seasonData"] = { { "isNewSeason", report->isNew ? "1" : "0" },
-        { "remainTime", DecimalText::Int(report->season.RemainTime(c.now)) }, { "rankData", std::move(*results) } };
-    return reply;
+    return c.Write([&](SqlConnection& db) {
+        SqlTransaction tx(db);
+        if (!tx.Started()
+            || !db.Run("UPDATE users SET avatar_index = ?, country_code = CASE WHEN ? = '' THEN country_code ELSE ? END, "
+                       "best_score = CASE WHEN best_score < ? THEN ? ELSE best_score END, "
+                       "best_power = CASE WHEN best_power < ? THEN ? ELSE best_power END, "
+                       "max_power_count = CASE WHEN max_power_count < ? THEN ? ELSE max_power_count END WHERE user_id = ?",
+                      { *avatar, code, code, *bestScore, *bestScore, *bestPower, *bestPower, *maxPowerCount, *maxPowerCount, c.user->userId })
+                    .Ok())
+            return Reply::Failure();
+        auto report = AddSeasonScore(db, c, *gain, tx);
+        auto results = report ? LastSeasonResults(db, *c.user, report->season) : std::nullopt;
+        if (!results || !tx.Commit())
+            return Reply::Failure();
+        Reply reply;
+        reply.topLevel["seasonData"] = { { "isNewSeason", report->isNew ? "1" : "0" },
+            { "remainTime", DecimalText::Int(report->season.RemainTime(c.now)) }, { "rankData", std::move(*results) } };
+        return reply;
+    });
 }
 
 void SeasonApi::Register(Router& router)
 {
-    router.Add("/User/setLeaderBoardSeason/", Caller::Player, SetLeaderBoardSeason);
-    router.Add("/User/setLeaderBoardSeasonLateUpdate/", Caller::Player, SetLeaderBoardSeasonLateUpdate);
+    router.Add("/User/setLeaderBoardSeason/", Caller::Player, SetLeaderBoardSeason, Router::Work::ChecksFirst);
+    router.Add("/User/setLeaderBoardSeasonLateUpdate/", Caller::Player, SetLeaderBoardSeasonLateUpdate, Router::Work::ChecksFirst);
 }
 
 }

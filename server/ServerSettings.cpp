@@ -27,7 +27,12 @@ StorageSettings ServerSettings::Storage() const
     s.backend = backend;
     s.sqlitePath = SqlitePath();
     s.postgresUrl = postgresUrl;
-    s.maxConnections = dbConnections;
+    // A SQLite connection costs a little memory, so every request thread gets one and none waits
+    // for the pool; a PostgreSQL connection is a server process, so a few are shared.
+    if (dbConnections > 0)
+        s.maxConnections = dbConnections;
+    else
+        s.maxConnections = backend == StorageBackend::Sqlite ? threads : kPostgresConnections;
     return s;
 }
 
@@ -56,7 +61,7 @@ serve options:
   --tls-cert FILE --tls-key FILE   serve HTTPS instead of HTTP
   --max-body BYTES              largest request body (default 65536)
   --threads N                   request threads, one per open connection (default 64)
-  --db-connections N            pooled database connections (default 16)
+  --db-connections N            pooled database connections (default: one per thread on SQLite, 16 on PostgreSQL)
   --access-log -|off|FILE       one JSON line per request (default standard output)
   --rate-limit N                requests a second per client address, bursts of 10 s (default 20; 0 = off)
   --port-file FILE              write the bound port here once listening

@@ -13,6 +13,7 @@ namespace chainly {
 // CHAINLY_SESSION_SECRET or a file, never on the command line, where every local user can read it).
 struct ServerSettings {
     static constexpr int kDefaultPort = 8470;
+    static constexpr int kPostgresConnections = 16;
 
     std::string host { "127.0.0.1" };
     int port { kDefaultPort };
@@ -23,7 +24,7 @@ struct ServerSettings {
     std::string tlsKey;
     std::size_t maxBodyBytes { 64 * 1024 };
     int threads { 64 };            // request threads: each holds one connection while it lives
-    int dbConnections { 16 };      // pooled database connections, shared by the threads
+    int dbConnections { 0 };       // pooled database connections, shared by the threads; 0: see Storage()
     std::string accessLog { "-" }; // "-" standard output, "off", or a file
     double rateLimit { 20 };       // requests a second per client address, 0 = none
     std::string portFile;          // written with the bound port once listening

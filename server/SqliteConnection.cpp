@@ -139,20 +139,58 @@ bool SqliteConnection::RunScript(std::string_view script)
     return true;
 }
 
+bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+
+void SqliteConnection::ForgetLostTransaction()
+{
+    if (m_depth > 0 && !InTransaction()) {
+        m_depth = 0;
+        if (m_writing.owns_lock())
+            m_writing.unlock();
+    }
+}
+
+static std::string SavepointName(int depth) { return "nested" + std::to_string(depth); }
+
+// Through the statement cache: the writer opens and ends a savepoint for every request.
+bool SqliteConnection::Control(const std::string& sql) { return Run(sql).Ok(); }
+
 bool SqliteConnection::Begin()
 {
-    m_writing = std::unique_lock(*m_writeLock);
-    if (RunScript("BEGIN IMMEDIATE"))
+    ForgetLostTransaction();
+    if (m_depth > 0) {
+        if (!Control("SAVEPOINT " + SavepointName(m_depth)))
+            return false;
+        ++m_depth;
         return true;
+    }
+    m_writing = std::unique_lock(*m_writeLock);
+    if (Control("BEGIN IMMEDIATE")) {
+        m_depth = 1;
+        return true;
+    }
     m_writing.unlock();
     return false;
 }
 
 bool SqliteConnection::Commit()
 {
-    const bool ok = RunScript("COMMIT");
+    ForgetLostTransaction();
+    if (m_depth == 0)
+        return false;
+    if (m_depth > 1) {
+        const std::string name = SavepointName(m_depth - 1);
+        const bool ok = Control("RELEASE " + name);
+        if (!ok && Control("ROLLBACK TO " + name))
+            Control("RELEASE " + name);
+        --m_depth;
+        ForgetLostTransaction();
+        return ok;
+    }
+    const bool ok = Control("COMMIT");
     if (!ok)
-        RunScript("ROLLBACK");
+        Control("ROLLBACK");
+    m_depth = 0;
     if (m_writing.owns_lock())
         m_writing.unlock();
     return ok;
@@ -160,7 +198,19 @@ bool SqliteConnection::Commit()
 
 void SqliteConnection::Rollback()
 {
-    RunScript("ROLLBACK");
+    ForgetLostTransaction();
+    if (m_depth > 1) {
+        const std::string name = SavepointName(m_depth - 1);
+        // ROLLBACK TO keeps the savepoint open; RELEASE then ends it with nothing in it.
+        if (Control("ROLLBACK TO " + name))
+            Control("RELEASE " + name);
+        --m_depth;
+        ForgetLostTransaction();
+        return;
+    }
+    if (m_depth == 1)
+        Control("ROLLBACK");
+    m_depth = 0;
     if (m_writing.owns_lock())
         m_writing.unlock();
 }

@@ -20,10 +20,14 @@ public:
 
     SqlResult Run(std::string_view sql, const std::vector<SqlValue>& params = {}) override;
     bool RunScript(std::string_view script) override;
+    // Inside a transaction already, Begin opens a savepoint, and Commit and Rollback end that
+    // savepoint only: a handler's own transaction nests in the batch the writer runs it in.
     bool Begin() override;
     bool Commit() override;
     void Rollback() override;
     SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
+    // False also when SQLite itself rolled the transaction back (a full disk, an I/O error).
+    bool InTransaction() const;
 
 private:
     SqliteConnection(sqlite3* db, std::shared_ptr<std::mutex> writeLock)
@@ -32,6 +36,9 @@ private:
     {
     }
     sqlite3_stmt* Prepared(std::string_view sql);
+    // A transaction SQLite ended by itself leaves no savepoints to end and no lock to hold.
+    void ForgetLostTransaction();
+    bool Control(const std::string& sql);
 
     sqlite3* m_db { nullptr };
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
@@ -39,6 +46,7 @@ private:
     // busy handler, which sleeps in steps of milliseconds; other processes still meet the busy timeout.
     std::shared_ptr<std::mutex> m_writeLock;
     std::unique_lock<std::mutex> m_writing;
+    int m_depth { 0 }; // 1 in a transaction, more in its savepoints
 };
 
 }

@@ -129,15 +129,39 @@ void Collect(const Params& params, const RecordUpload& upload, bool required, st
     }
 }
 
+// One statement for the whole upload: on the writer's thread every statement counts. The text
+// depends only on how many fields there are, so each count is prepared once.
+bool StoreFields(SqlConnection& db, std::int64_t userId, const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    if (fields.empty())
+        return true;
+    std::string sql = "INSERT INTO user_data (user_id, field, value) VALUES ";
+    std::vector<SqlValue> values;
+    values.reserve(fields.size() * 3);
+    for (const auto& [field, value] : fields) {
+        sql += values.empty() ? "(?, ?, ?)" : ", (?, ?, ?)";
+        values.insert(values.end(), { userId, field, value });
+    }
+    sql += " ON CONFLICT (user_id, field) DO UPDATE SET value = excluded.value";
+    return db.Run(sql, values).Ok();
+}
+
 bool Apply(SqlConnection& db, std::int64_t userId, const Upload& up)
 {
-    for (const auto& [field, value] : up.fields) {
-        if (!StoreField(db, userId, field, value))
-            return false;
-    }
+    if (!StoreFields(db, userId, up.fields))
+        return false;
     if (up.avatarIndex && !db.Run("UPDATE users SET avatar_index = ? WHERE user_id = ?", { *up.avatarIndex, userId }).Ok())
         return false;
     return RaiseRecords(db, userId, up.bestScore, up.bestPower);
+}
+
+// The upload in a transaction of its own: all of it or, answered as a failure, none.
+Reply ApplyAll(SqlConnection& db, std::int64_t userId, const Upload& up)
+{
+    SqlTransaction tx(db);
+    if (!tx.Started() || !Apply(db, userId, up) || !tx.Commit())
+        return Reply::Failure();
+    return Reply();
 }
 
 // The fields the users row holds, as the record the server sends prints them.
@@ -227,20 +251,23 @@ Reply UserDataApi::SetUserDataAll(ApiContext& c)
     Collect(c.params, RecordUploads::userDataAll, false, c.config.GetInt("AVATAR_COUNT"), up);
     if (!up.ok)
         return Reply::WrongData();
-    SqlTransaction tx(c.db);
-    // The uploaded progress becomes the account's current one: other devices holding the old
-    // progress id restore this copy at their next sign-in.
-    if (!tx.Started() || !Apply(c.db, c.user->userId, up)
-        || !c.db.Run("UPDATE users SET unique_id = ? WHERE user_id = ?", { Users::NewUniqueId(), c.user->userId }).Ok())
-        return Reply::Failure();
-    auto user = Users::Find(c.db, c.user->userId);
-    auto data = user ? BuildUserData(c.db, *user) : std::nullopt;
-    if (!data || !tx.Commit())
-        return Reply::Failure();
-    Reply reply;
-    reply.topLevel["userData"] = std::move(*data);
-    reply.topLevel["mailCount"] = MailApi::Count(c.db, c.user->userId, c.now);
-    return reply;
+    const std::int64_t userId = c.user->userId;
+    return c.Write([&](SqlConnection& db) {
+        SqlTransaction tx(db);
+        // The uploaded progress becomes the account's current one: other devices holding the old
+        // progress id restore this copy at their next sign-in.
+        if (!tx.Started() || !Apply(db, userId, up)
+            || !db.Run("UPDATE users SET unique_id = ? WHERE user_id = ?", { Users::NewUniqueId(), userId }).Ok())
+            return Reply::Failure();
+        auto user = Users::Find(db, userId);
+        auto data = user ? BuildUserData(db, *user) : std::nullopt;
+        if (!data || !tx.Commit())
+            return Reply::Failure();
+        Reply reply;
+        reply.topLevel["userData"] = std::move(*data);
+        reply.topLevel["mailCount"] = MailApi::Count(db, userId, c.now);
+        return reply;
+    });
 }
 
 Reply UserDataApi::SetUserData(ApiContext& c)
@@ -255,8 +282,11 @@ Reply UserDataApi::SetUserData(ApiContext& c)
     auto canonical = CanonicalText(*field, *data);
     if (!canonical)
         return Reply::WrongData();
-    if (!StoreField(c.db, c.user->userId, std::string(field->name), *canonical))
-        return Reply::Failure();
+    const Reply stored = c.Write([&](SqlConnection& db) {
+        return StoreField(db, c.user->userId, std::string(field->name), *canonical) ? Reply() : Reply::Failure();
+    });
+    if (stored.status != ResultCode::RESULT_OK)
+        return stored;
     return WithConfigAndMail(c, SeasonApi::ConfigObject(c));
 }
 
@@ -270,19 +300,19 @@ Reply UserDataApi::SetNumberCount(ApiContext& c)
     auto tier = DecimalText::ParseInt(key->substr(prefix), 0, 99);
     if (!tier || DecimalText::Int(*tier) != key->substr(prefix))
         return Reply::WrongData();
-    SqlTransaction tx(c.db);
-    if (!tx.Started()
-        || !c.db.Run("INSERT INTO number_counts (user_id, tier, count) VALUES (?, ?, ?) "
-                     "ON CONFLICT (user_id, tier) DO UPDATE SET count = excluded.count",
-                    { c.user->userId, *tier, *data })
-                .Ok())
-        return Reply::Failure();
-    // The block boards break ties on the count of the highest tier.
-    if (*tier == 71 && !c.db.Run("UPDATE users SET max_power_count = ? WHERE user_id = ?", { *data, c.user->userId }).Ok())
-        return Reply::Failure();
-    if (!tx.Commit())
-        return Reply::Failure();
-    return Reply();
+    return c.Write([&](SqlConnection& db) {
+        SqlTransaction tx(db);
+        if (!tx.Started()
+            || !db.Run("INSERT INTO number_counts (user_id, tier, count) VALUES (?, ?, ?) "
+                       "ON CONFLICT (user_id, tier) DO UPDATE SET count = excluded.count",
+                      { c.user->userId, *tier, *data })
+                    .Ok())
+            return Reply::Failure();
+        // The block boards break ties on the count of the highest tier.
+        if (*tier == 71 && !db.Run("UPDATE users SET max_power_count = ? WHERE user_id = ?", { *data, c.user->userId }).Ok())
+            return Reply::Failure();
+        return tx.Commit() ? Reply() : Reply::Failure();
+    });
 }
 
 Reply UserDataApi::SetUserCoinData(ApiContext& c)
@@ -291,9 +321,9 @@ Reply UserDataApi::SetUserCoinData(ApiContext& c)
     Collect(c.params, RecordUploads::coin, true, c.config.GetInt("AVATAR_COUNT"), up);
     if (!up.ok)
         return Reply::WrongData();
-    SqlTransaction tx(c.db);
-    if (!tx.Started() || !Apply(c.db, c.user->userId, up) || !tx.Commit())
-        return Reply::Failure();
+    const Reply stored = c.Write([&](SqlConnection& db) { return ApplyAll(db, c.user->userId, up); });
+    if (stored.status != ResultCode::RESULT_OK)
+        return stored;
     return WithConfigAndMail(c, SeasonApi::ConfigObject(c));
 }
 
@@ -303,20 +333,19 @@ Reply UserDataApi::SetUserDataEndBlock(ApiContext& c)
     Collect(c.params, RecordUploads::endBlock, false, c.config.GetInt("AVATAR_COUNT"), up);
     if (!up.ok)
         return Reply::WrongData();
-    SqlTransaction tx(c.db);
-    if (!tx.Started() || !Apply(c.db, c.user->userId, up) || !tx.Commit())
-        return Reply::Failure();
-    return Reply();
+    return c.Write([&](SqlConnection& db) { return ApplyAll(db, c.user->userId, up); });
 }
 
 void UserDataApi::Register(Router& router)
 {
-    router.Add(std::string(RecordUploads::userDataAll.path), Caller::Player, SetUserDataAll);
-    router.Add("/User/setUserData/", Caller::Player, SetUserData);
-    router.Add("/User/setNumberCount/", Caller::Player, SetNumberCount);
-    router.Add(std::string(RecordUploads::coin.path), Caller::Player, SetUserCoinData);
-    router.Add(std::string(RecordUploads::endBlock.path), Caller::Player, SetUserDataEndBlock);
-    router.Add(std::string(RecordUploads::endBlockLateUpdate.path), Caller::Player, SetUserDataEndBlock);
+    // Each upload is checked on the request's thread; only its writes wait for the writer.
+    constexpr auto checked = Router::Work::ChecksFirst;
+    router.Add(std::string(RecordUploads::userDataAll.path), Caller::Player, SetUserDataAll, checked);
+    router.Add("/User/setUserData/", Caller::Player, SetUserData, checked);
+    router.Add("/User/setNumberCount/", Caller::Player, SetNumberCount, checked);
+    router.Add(std::string(RecordUploads::coin.path), Caller::Player, SetUserCoinData, checked);
+    router.Add(std::string(RecordUploads::endBlock.path), Caller::Player, SetUserDataEndBlock, checked);
+    router.Add(std::string(RecordUploads::endBlockLateUpdate.path), Caller::Player, SetUserDataEndBlock, checked);
 }
 
 }

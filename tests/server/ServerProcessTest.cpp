@@ -265,6 +265,58 @@ TEST_F(ServerProcessTest, StopsCleanlyOnSigtermAndKeepsItsData)
     EXPECT_EQ(again.Stop(SIGINT), 0);
 }
 
+// kill -9 right after the last answer: every acknowledged upload is in the file the next
+// process opens, whichever batch carried it.
+TEST_F(ServerProcessTest, AnsweredWritesSurviveAKillRightAfterTheirAnswers)
+{
+    constexpr int kPlayers = 6;
+    constexpr int kMoves = 25;
+    // A server of its own without the rate limit: six players from one address are many calls a second.
+    const std::string data = m_dir.Path() + "/killed";
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({ "--data-dir", data, "--access-log", "off", "--rate-limit", "0" }));
+    m_client = std::make_unique<httplib::Client>("127.0.0.1", server.Port());
+    std::vector<std::string> ids;
+    for (int p = 0; p < kPlayers; ++p)
+        ids.push_back(Login("killed" + std::to_string(p)));
+    std::vector<int> lastAnswered(kPlayers, 0);
+    std::vector<double> seasonAnswered(kPlayers, 0);
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPlayers; ++p) {
+        threads.emplace_back([&, p] {
+            httplib::Client client("127.0.0.1", server.Port());
+            client.set_read_timeout(20, 0);
+            for (int move = 1; move <= kMoves; ++move) {
+                const Json upload = { { "userId", ids[p] }, { "dragCount", std::to_string(move) }, { "currentScore", std::to_string(9 * move) } };
+                auto res = client.Post("/User/setUserDataEndBlockLateUpdate/", httplib::Params { { "params", Envelope(upload) } });
+                if (res && res->status == 200 && StatusOf(Parse(res->body)) == 10000)
+                    lastAnswered[p] = move;
+                const Json season = { { "userId", ids[p] }, { "userAvatarIndex", 0 }, { "userName", "GUEST" }, { "countryCode", "KR" },
+                    { "bestScoreRecord", "1" }, { "bestPowerRecord", "12" }, { "maxPowerCount", "0" }, { "seasonScore", std::to_string(move) } };
+                res = client.Post("/User/setLeaderBoardSeasonLateUpdate/", httplib::Params { { "params", Envelope(season) } });
+                if (res && res->status == 200 && StatusOf(Parse(res->body)) == 10000)
+                    seasonAnswered[p] += move;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(server.Stop(SIGKILL), 128 + SIGKILL);
+
+    ServerProcess again;
+    ASSERT_TRUE(again.Start({ "--data-dir", data, "--access-log", "off", "--rate-limit", "0" }));
+    m_client = std::make_unique<httplib::Client>("127.0.0.1", again.Port());
+    for (int p = 0; p < kPlayers; ++p) {
+        EXPECT_EQ(lastAnswered[p], kMoves) << "every upload was answered";
+        const std::string device = "killed" + std::to_string(p);
+        Json login = Post("/User/login/", { { "loginType", "GUEST" }, { "loginId", device }, { "deviceId", device } });
+        EXPECT_EQ(login["userData"]["dragCount"], std::to_string(lastAnswered[p])) << device;
+        EXPECT_EQ(login["userData"]["currentScore"], std::to_string(9 * lastAnswered[p])) << device;
+        Json board = Post("/User/getLeaderboardSeason/", { { "userId", ids[p] }, { "score", "0" }, { "countryCode", "KR" } });
+        EXPECT_DOUBLE_EQ(std::stod(board["leaderboard"]["myScore"].get<std::string>()), seasonAnswered[p]) << device;
+    }
+}
+
 // The game shows a title as it stands between the answer's quotes: one that JSON must escape is refused.
 TEST_F(ServerProcessTest, MailTitlesTheGameCannotShowAreRefused)
 {
@@ -294,7 +346,15 @@ TEST_F(ServerProcessTest, OperatorCommandsChangeWhatPlayersSee)
     EXPECT_EQ(Admin({ "config", "set", "MAILBOX_ENABLED", "0" }).exitCode, 0);
     EXPECT_NE(Admin({ "config", "set", "MAILBOX_ENABLED", "yes" }).exitCode, 0);
     EXPECT_NE(Admin({ "config", "set", "NO_SUCH_KEY", "1" }).exitCode, 0);
-    Json login = Post("/User/login/", { { "loginType", "GUEST" }, { "loginId", "operated" }, { "deviceId", "operated" } });
+    // The server reads its settings again every Router::kConfigRefreshSeconds.
+    Json login;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        login = Post("/User/login/", { { "loginType", "GUEST" }, { "loginId", "operated" }, { "deviceId", "operated" } });
+        if (login["userData"]["config"]["MAILBOX_ENABLED"] == "0")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < until);
     EXPECT_EQ(login["userData"]["config"]["MAILBOX_ENABLED"], "0");
     EXPECT_NE(Admin({ "config", "list" }).out.find("SEASON_LENGTH"), std::string::npos);
 

@@ -138,7 +138,8 @@ protected:
         }
         m_db = Database::Open(s);
         ASSERT_TRUE(m_db);
-        m_router = std::make_unique<Router>(*m_db, m_sessions, false);
+        // Settings read for every call: a test that changes them sees the change at once.
+        m_router = std::make_unique<Router>(*m_db, m_sessions, false, 0);
         Router::AddGameRoutes(*m_router);
     }
     void TearDown() override

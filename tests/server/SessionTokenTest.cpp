@@ -111,7 +111,7 @@ TEST_P(SessionTokenTest, EveryCallActingForAPlayerNeedsThatPlayersToken)
     const std::string before = DbSnapshot();
     std::set<std::string> open;
     for (const auto& [path, route] : m_router->Routes()) {
-        if (route.first == Caller::Anyone || route.first == Caller::Reader) {
+        if (route.caller == Caller::Anyone || route.caller == Caller::Reader) {
             open.insert(path);
             continue;
         }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "SqliteConnection.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace chainly {
+
+// SQLite's one writer, shared by every request that writes: the jobs queued while a batch runs
+// go into the next one, all in one transaction with one commit, each job inside a savepoint of
+// its own. A commit is the costly part of a small write (the WAL frames, the lock), so many
+// requests pay for one. A job's caller hears back only once its batch is committed: nothing
+// acknowledged can be lost with the process.
+class GroupCommit {
+public:
+    // Takes the connection and runs it on a thread of its own; at most maxBatch jobs a batch.
+    GroupCommit(std::unique_ptr<SqliteConnection> conn, std::size_t maxBatch);
+    // Runs what is queued, then stops.
+    ~GroupCommit();
+    GroupCommit(const GroupCommit&) = delete;
+    GroupCommit& operator=(const GroupCommit&) = delete;
+
+    // Returns true to keep what the job wrote; false rolls back the job's part alone.
+    using Job = std::function<bool(SqlConnection&)>;
+    // Blocks until the job's batch has ended. True when the job kept its part and that part is
+    // committed; false when the job rolled it back or the batch could not commit (then nothing
+    // of any job in it was written).
+    bool Run(const Job& job);
+    // Jobs waiting for the next batch, for a monitor (and a test that lines a batch up).
+    std::size_t Waiting() const;
+
+private:
+    struct Pending {
+        const Job* job { nullptr };
+        bool done { false };
+        bool kept { false };
+        // One each, so the end of a batch wakes its own callers and none queued for the next.
+        std::condition_variable finished;
+    };
+    void Loop();
+    void RunBatch(const std::vector<Pending*>& batch);
+
+    std::unique_ptr<SqliteConnection> m_conn;
+    std::size_t m_maxBatch { 1 };
+    mutable std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::vector<Pending*> m_queue;
+    bool m_stopping { false };
+    int m_callers { 0 };
+    std::condition_variable m_left;
+    std::thread m_thread;
+};
+
+}
