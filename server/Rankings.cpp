@@ -6,6 +6,12 @@ namespace chainly {
 
 namespace {
 
+// A condition on the ordering columns that one index range answers.
+struct Range {
+    std::string sql;
+    std::vector<SqlValue> values;
+};
+
 std::vector<SqlValue> Join(std::vector<SqlValue> a, const std::vector<SqlValue>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -14,8 +20,14 @@ std::vector<SqlValue> Join(std::vector<SqlValue> a, const std::vector<SqlValue>&
 
 std::string Columns(const BoardSource& b)
 {
-    return "SELECT u.user_id, u.avatar_index, u.user_name, u.country_code, " + b.primary + ", " + b.secondary + " FROM " + b.from
-        + " WHERE " + b.where;
+    return "SELECT u.user_id, u.avatar_index, u.user_name, u.country_code, " + b.primary + ", "
+        + (b.secondary.empty() ? b.primary : b.secondary) + " FROM " + b.listed.from + " WHERE " + b.listed.where;
+}
+
+std::string ListingOrder(const BoardSource& b, bool reversed)
+{
+    const char* down = reversed ? " ASC, " : " DESC, ";
+    return " ORDER BY " + b.primary + down + (b.secondary.empty() ? "" : b.secondary + down) + b.id + (reversed ? " DESC" : " ASC");
 }
 
 std::optional<std::vector<RankedRow>> Read(const SqlResult& result)
@@ -38,15 +50,77 @@ bool SameKey(const RankedRow& a, const RankedRow& b)
     return AsReal(a.primary) == AsReal(b.primary) && AsReal(a.secondary) == AsReal(b.secondary);
 }
 
-// Rows strictly ahead on (primary, secondary): the rank is one more.
-std::optional<std::int64_t> CountAhead(SqlConnection& db, const BoardSource& b, const SqlValue& p, const SqlValue& s)
+// The rows with a strictly higher (primary, secondary), nearest first: one range per key column
+// ("primary equal, secondary higher", then "primary higher"), since an OR of them makes the
+// planners walk the whole index.
+std::vector<Range> Ahead(const BoardSource& b, const RankedRow& at)
 {
-    auto r = db.Run("SELECT COUNT(*) FROM " + b.from + " WHERE " + b.where + " AND (" + b.primary + " > ? OR (" + b.primary + " = ? AND "
-            + b.secondary + " > ?))",
-        Join(b.whereValues, { p, p, s }));
+    std::vector<Range> ranges;
+    if (!b.secondary.empty())
+        ranges.push_back({ b.primary + " = ? AND " + b.secondary + " > ?", { at.primary, at.secondary } });
+    ranges.push_back({ b.primary + " > ?", { at.primary } });
+    return ranges;
+}
+
+std::vector<Range> Behind(const BoardSource& b, const RankedRow& at)
+{
+    std::vector<Range> ranges;
+    if (!b.secondary.empty())
+        ranges.push_back({ b.primary + " = ? AND " + b.secondary + " < ?", { at.primary, at.secondary } });
+    ranges.push_back({ b.primary + " < ?", { at.primary } });
+    return ranges;
+}
+
+// Equal on every key column, listed before (or after) the given account.
+Range Equal(const BoardSource& b, const RankedRow& at, const char* idComparison)
+{
+    Range r { b.primary + " = ?", {} };
+    r.values.push_back(at.primary);
+    if (!b.secondary.empty()) {
+        r.sql += " AND " + b.secondary + " = ?";
+        r.values.push_back(at.secondary);
+    }
+    r.sql += " AND " + b.id + " " + idComparison + " ?";
+    r.values.emplace_back(at.userId);
+    return r;
+}
+
+std::optional<std::int64_t> CountOn(SqlConnection& db, const BoardRows& rows, const Range& range)
+{
+    auto r = db.Run("SELECT COUNT(*) FROM " + rows.from + " WHERE " + rows.where + " AND " + range.sql, Join(rows.values, range.values));
     if (!r.Ok() || r.Empty())
         return std::nullopt;
     return r.rows[0].Int(0);
+}
+
+std::optional<std::int64_t> Count(SqlConnection& db, const BoardSource& b, const std::vector<Range>& ranges)
+{
+    std::int64_t total = 0;
+    for (const auto& range : ranges) {
+        auto counted = CountOn(db, b.counted, range);
+        auto uncounted = b.uncounted ? CountOn(db, *b.uncounted, range) : std::optional<std::int64_t>(0);
+        if (!counted || !uncounted)
+            return std::nullopt;
+        total += *counted - *uncounted;
+    }
+    return total;
+}
+
+// Up to `limit` rows next to a player, nearest first, from ranges ordered nearest first.
+std::optional<std::vector<RankedRow>> Nearest(
+    SqlConnection& db, const BoardSource& b, const std::vector<Range>& ranges, bool upward, std::int64_t limit)
+{
+    std::vector<RankedRow> rows;
+    for (const auto& range : ranges) {
+        const std::int64_t wanted = limit - static_cast<std::int64_t>(rows.size());
+        if (wanted <= 0)
+            break;
+        auto part = Read(db.Run(Columns(b) + " AND " + range.sql + ListingOrder(b, upward) + " LIMIT ?", Join(Join(b.listed.values, range.values), { wanted })));
+        if (!part)
+            return std::nullopt;
+        rows.insert(rows.end(), part->begin(), part->end());
+    }
+    return rows;
 }
 
 // Gives each row of a consecutive stretch of the listing its rank, from the first row's.
@@ -54,16 +128,12 @@ bool AssignRanks(SqlConnection& db, const BoardSource& b, std::vector<RankedRow>
 {
     if (rows.empty())
         return true;
-    auto ahead = CountAhead(db, b, rows[0].primary, rows[0].secondary);
-    if (!ahead)
-        return false;
+    auto ahead = Count(db, b, Ahead(b, rows[0]));
     // Listing position of the first row: those ahead plus its equals listed before it.
-    auto equalBefore = db.Run("SELECT COUNT(*) FROM " + b.from + " WHERE " + b.where + " AND " + b.primary + " = ? AND " + b.secondary
-            + " = ? AND u.user_id < ?",
-        Join(b.whereValues, { rows[0].primary, rows[0].secondary, rows[0].userId }));
-    if (!equalBefore.Ok() || equalBefore.Empty())
+    auto equalBefore = Count(db, b, { Equal(b, rows[0], "<") });
+    if (!ahead || !equalBefore)
         return false;
-    const std::int64_t firstPosition = *ahead + 1 + equalBefore.rows[0].Int(0);
+    const std::int64_t firstPosition = *ahead + 1 + *equalBefore;
     rows[0].rank = *ahead + 1;
     for (std::size_t i = 1; i < rows.size(); ++i)
         rows[i].rank = SameKey(rows[i], rows[i - 1]) ? rows[i - 1].rank : firstPosition + static_cast<std::int64_t>(i);
@@ -72,10 +142,16 @@ bool AssignRanks(SqlConnection& db, const BoardSource& b, std::vector<RankedRow>
 
 std::optional<RankedRow> Self(SqlConnection& db, const BoardSource& b, std::int64_t userId)
 {
-    auto rows = Read(db.Run(Columns(b) + " AND u.user_id = ?", Join(b.whereValues, { userId })));
+    auto rows = Read(db.Run(Columns(b) + " AND " + b.id + " = ?", Join(b.listed.values, { userId })));
     if (!rows || rows->empty())
         return std::nullopt;
     return rows->front();
+}
+
+BoardSource OnUsers(const std::string& where, const std::vector<SqlValue>& values, const std::string& primary, const std::string& secondary)
+{
+    const BoardRows rows { "users u", where, values };
+    return { rows, primary, secondary, "u.user_id", rows, std::nullopt };
 }
 
 }
@@ -85,7 +161,7 @@ std::optional<std::int64_t> Rankings::RankOf(SqlConnection& db, const BoardSourc
     auto self = Self(db, board, userId);
     if (!self)
         return std::int64_t { 0 };
-    auto ahead = CountAhead(db, board, self->primary, self->secondary);
+    auto ahead = Count(db, board, Ahead(board, *self));
     if (!ahead)
         return std::nullopt;
     return *ahead + 1;
@@ -93,8 +169,7 @@ std::optional<std::int64_t> Rankings::RankOf(SqlConnection& db, const BoardSourc
 
 std::optional<std::vector<RankedRow>> Rankings::Top(SqlConnection& db, const BoardSource& board, int count)
 {
-    auto rows = Read(db.Run(Columns(board) + " ORDER BY " + board.primary + " DESC, " + board.secondary + " DESC, u.user_id LIMIT ?",
-        Join(board.whereValues, { std::int64_t { count } })));
+    auto rows = Read(db.Run(Columns(board) + ListingOrder(board, false) + " LIMIT ?", Join(board.listed.values, { std::int64_t { count } })));
     if (!rows || !AssignRanks(db, board, *rows))
         return std::nullopt;
     return rows;
@@ -103,21 +178,21 @@ std::optional<std::vector<RankedRow>> Rankings::Top(SqlConnection& db, const Boa
 std::optional<std::vector<RankedRow>> Rankings::Around(SqlConnection& db, const BoardSource& board, std::int64_t userId)
 {
     auto self = Self(db, board, userId);
-    const SqlValue p = self ? self->primary : SqlValue(std::int64_t { 0 });
-    const SqlValue s = self ? self->secondary : SqlValue(std::int64_t { 0 });
-    const std::string& P = board.primary;
-    const std::string& S = board.secondary;
-    auto above = Read(db.Run(Columns(board) + " AND (" + P + " > ? OR (" + P + " = ? AND " + S + " > ?) OR (" + P + " = ? AND " + S
-            + " = ? AND u.user_id < ?)) ORDER BY " + P + " ASC, " + S + " ASC, u.user_id DESC LIMIT ?",
-        Join(board.whereValues, { p, p, s, p, s, userId, std::int64_t { kAround } })));
+    // Off the board, the player stands below everyone on it: above are its last rows.
+    const RankedRow at = self ? *self : RankedRow { userId, 0, 0, {}, {}, SqlValue(std::int64_t { 0 }), SqlValue(std::int64_t { 0 }) };
+    std::vector<Range> up { Equal(board, at, "<") };
+    for (auto& r : Ahead(board, at))
+        up.push_back(std::move(r));
+    auto above = Nearest(db, board, up, true, kAround);
     if (!above)
         return std::nullopt;
     std::vector<RankedRow> rows(above->rbegin(), above->rend());
     if (self) {
         rows.push_back(*self);
-        auto below = Read(db.Run(Columns(board) + " AND (" + P + " < ? OR (" + P + " = ? AND " + S + " < ?) OR (" + P + " = ? AND " + S
-                + " = ? AND u.user_id > ?)) ORDER BY " + P + " DESC, " + S + " DESC, u.user_id ASC LIMIT ?",
-            Join(board.whereValues, { p, p, s, p, s, userId, std::int64_t { kAround } })));
+        std::vector<Range> down { Equal(board, at, ">") };
+        for (auto& r : Behind(board, at))
+            down.push_back(std::move(r));
+        auto below = Nearest(db, board, down, false, kAround);
         if (!below)
             return std::nullopt;
         rows.insert(rows.end(), below->begin(), below->end());
@@ -129,28 +204,30 @@ std::optional<std::vector<RankedRow>> Rankings::Around(SqlConnection& db, const 
 
 BoardSource Rankings::Global()
 {
-    return { "users u", "u.banned = 0 AND u.best_score > 0", {}, "u.best_score", "u.best_score" };
+    return OnUsers("u.banned = 0 AND u.best_score > 0", {}, "u.best_score", "");
 }
 
 BoardSource Rankings::Local(const std::string& countryCode)
 {
-    return { "users u", "u.banned = 0 AND u.best_score > 0 AND u.country_code = ?", { countryCode }, "u.best_score", "u.best_score" };
+    return OnUsers("u.banned = 0 AND u.best_score > 0 AND u.country_code = ?", { countryCode }, "u.best_score", "");
 }
 
 BoardSource Rankings::SeasonBoard(std::int64_t seasonId)
 {
-    return { "season_scores s JOIN users u ON u.user_id = s.user_id", "u.banned = 0 AND s.season_id = ? AND s.score > 0", { seasonId },
-        "s.score", "s.score" };
+    // Counted on the season's own index; the banned players, few, are counted apart and taken off.
+    return { { "season_scores s JOIN users u ON u.user_id = s.user_id", "s.season_id = ? AND s.score > 0 AND u.banned = 0", { seasonId } },
+        "s.score", "", "s.user_id", { "season_scores s", "s.season_id = ? AND s.score > 0", { seasonId } },
+        BoardRows { "users u JOIN season_scores s ON s.user_id = u.user_id", "u.banned <> 0 AND s.season_id = ? AND s.score > 0", { seasonId } } };
 }
 
 BoardSource Rankings::Block()
 {
-    return { "users u", "u.banned = 0 AND u.best_power > 0", {}, "u.best_power", "u.max_power_count" };
+    return OnUsers("u.banned = 0 AND u.best_power > 0", {}, "u.best_power", "u.max_power_count");
 }
 
 BoardSource Rankings::BlockLocal(const std::string& countryCode)
 {
-    return { "users u", "u.banned = 0 AND u.best_power > 0 AND u.country_code = ?", { countryCode }, "u.best_power", "u.max_power_count" };
+    return OnUsers("u.banned = 0 AND u.best_power > 0 AND u.country_code = ?", { countryCode }, "u.best_power", "u.max_power_count");
 }
 
 }

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "Router.h"
 #include "Schema.h"
+#include "SeasonFinals.h"
 #include "SessionTokens.h"
 #include "envelope/Base64.h"
 #include "envelope/CompactJson.h"
@@ -209,11 +210,29 @@ CompactJson::Value Board(std::int64_t id)
 int Run(Database& db, const Options& o)
 {
     Bench bench(db, o);
-    // The season report that first finds the season over keeps its ranks; it happens once a season.
-    double first = 0;
-    if (!bench.Call("/User/setLeaderBoardSeason/", { { "userId", std::to_string(bench.Player()) }, { "seasonScore", "64" } }, first))
+    // A season report while the finished season's ranks are not kept yet: they are counted.
+    double counted = 0;
+    if (!bench.Call("/User/setLeaderBoardSeason/", { { "userId", std::to_string(bench.Player()) }, { "seasonScore", "64" } }, counted))
         return 1;
-    std::printf("first season report of the season: %.1f ms\n", first);
+    std::printf("season report before the ranks are kept: %.1f ms\n", counted);
+    // The turn of the season, as the server's keeper does it: batch after batch, each holding the writer.
+    {
+        auto lease = db.Acquire();
+        const double start = Seconds();
+        double longest = 0;
+        int batches = 0;
+        for (SeasonFinals::Progress p = SeasonFinals::Progress::More; p == SeasonFinals::Progress::More; ++batches) {
+            const double at = Seconds();
+            p = lease ? SeasonFinals::KeepSome(*lease, 1) : SeasonFinals::Progress::Failed;
+            longest = std::max(longest, Seconds() - at);
+            if (p == SeasonFinals::Progress::Failed) {
+                std::fprintf(stderr, "the final ranks could not be kept\n");
+                return 1;
+            }
+        }
+        std::printf("final ranks kept in %d batches, %.1f s in all, the writer held for at most %.1f ms at a time\n", batches,
+            Seconds() - start, longest * 1000.0);
+    }
     std::printf("%-44s %9s %9s %9s\n", "call", "p50 ms", "p99 ms", "max ms");
     bool ok = bench.Measure("season report", "/User/setLeaderBoardSeason/",
                   [](std::int64_t id) { return CompactJson::Value { { "userId", std::to_string(id) }, { "seasonScore", "64" } }; })
