@@ -87,21 +87,42 @@ Range Equal(const BoardSource& b, const RankedRow& at, const char* idComparison)
 
 std::optional<std::int64_t> CountOn(SqlConnection& db, const BoardRows& rows, const Range& range)
 {
-    auto r = db.Run("SELECT COUNT(*) FROM " + rows.from + " WHERE " + rows.where + " AND " + range.sql, Join(rows.values, range.values));
+    const std::string where = rows.where.empty() ? range.sql : rows.where + " AND " + range.sql;
+    auto r = db.Run("SELECT COUNT(*) FROM " + rows.from + " WHERE " + where + rows.close, Join(rows.values, range.values));
     if (!r.Ok() || r.Empty())
         return std::nullopt;
     return r.rows[0].Int(0);
 }
 
-std::optional<std::int64_t> Count(SqlConnection& db, const BoardSource& b, const std::vector<Range>& ranges)
+// The same board with its ordering columns behind a unary plus, which no index answers: the few
+// uncounted rows are walked from their own index. SQLite has no statistics of that index until
+// the next ANALYZE and would otherwise walk the board's range of a million rows to find them.
+BoardSource Unindexed(const BoardSource& b)
+{
+    BoardSource u = b;
+    u.primary = "+" + b.primary;
+    u.secondary = b.secondary.empty() ? "" : "+" + b.secondary;
+    u.id = "+" + b.id;
+    return u;
+}
+
+template <typename MakeRanges>
+std::optional<std::int64_t> Count(SqlConnection& db, const BoardSource& b, const MakeRanges& ranges)
 {
     std::int64_t total = 0;
-    for (const auto& range : ranges) {
+    for (const auto& range : ranges(b)) {
         auto counted = CountOn(db, b.counted, range);
-        auto uncounted = b.uncounted ? CountOn(db, *b.uncounted, range) : std::optional<std::int64_t>(0);
-        if (!counted || !uncounted)
+        if (!counted)
             return std::nullopt;
-        total += *counted - *uncounted;
+        total += *counted;
+    }
+    if (b.uncounted) {
+        for (const auto& range : ranges(Unindexed(b))) {
+            auto uncounted = CountOn(db, *b.uncounted, range);
+            if (!uncounted)
+                return std::nullopt;
+            total -= *uncounted;
+        }
     }
     return total;
 }
@@ -128,9 +149,9 @@ bool AssignRanks(SqlConnection& db, const BoardSource& b, std::vector<RankedRow>
 {
     if (rows.empty())
         return true;
-    auto ahead = Count(db, b, Ahead(b, rows[0]));
+    auto ahead = Count(db, b, [&](const BoardSource& on) { return Ahead(on, rows[0]); });
     // Listing position of the first row: those ahead plus its equals listed before it.
-    auto equalBefore = Count(db, b, { Equal(b, rows[0], "<") });
+    auto equalBefore = Count(db, b, [&](const BoardSource& on) { return std::vector<Range> { Equal(on, rows[0], "<") }; });
     if (!ahead || !equalBefore)
         return false;
     const std::int64_t firstPosition = *ahead + 1 + *equalBefore;
@@ -148,10 +169,18 @@ std::optional<RankedRow> Self(SqlConnection& db, const BoardSource& b, std::int6
     return rows->front();
 }
 
-BoardSource OnUsers(const std::string& where, const std::vector<SqlValue>& values, const std::string& primary, const std::string& secondary)
+// A board of the users table: counted on the plain index of its columns (a country first on a
+// local board), the banned players taken off. The counts are only ever of rows ahead of one on the
+// board, whose values are above 0, so the board's "above 0" needs no term of its own there.
+BoardSource OnUsers(const std::string* country, const std::string& primary, const std::string& secondary)
 {
-    const BoardRows rows { "users u", where, values };
-    return { rows, primary, secondary, "u.user_id", rows, std::nullopt };
+    std::vector<SqlValue> values;
+    if (country)
+        values.push_back(*country);
+    const std::string inCountry = country ? " AND u.country_code = ?" : "";
+    return { { "users u", "u.banned = 0 AND " + primary + " > 0" + inCountry, values, "" }, primary, secondary, "u.user_id",
+        { "users u", country ? "u.country_code = ?" : "", values, "" },
+        BoardRows { "users u", "u.banned <> 0 AND +" + primary + " > 0" + (country ? " AND u.country_code || '' = ?" : ""), values, "" } };
 }
 
 }
@@ -161,7 +190,7 @@ std::optional<std::int64_t> Rankings::RankOf(SqlConnection& db, const BoardSourc
     auto self = Self(db, board, userId);
     if (!self)
         return std::int64_t { 0 };
-    auto ahead = Count(db, board, Ahead(board, *self));
+    auto ahead = Count(db, board, [&](const BoardSource& on) { return Ahead(on, *self); });
     if (!ahead)
         return std::nullopt;
     return *ahead + 1;
@@ -204,30 +233,33 @@ std::optional<std::vector<RankedRow>> Rankings::Around(SqlConnection& db, const 
 
 BoardSource Rankings::Global()
 {
-    return OnUsers("u.banned = 0 AND u.best_score > 0", {}, "u.best_score", "");
+    return OnUsers(nullptr, "u.best_score", "");
 }
 
 BoardSource Rankings::Local(const std::string& countryCode)
 {
-    return OnUsers("u.banned = 0 AND u.best_score > 0 AND u.country_code = ?", { countryCode }, "u.best_score", "");
+    return OnUsers(&countryCode, "u.best_score", "");
 }
 
 BoardSource Rankings::SeasonBoard(std::int64_t seasonId)
 {
-    // Counted on the season's own index; the banned players, few, are counted apart and taken off.
-    return { { "season_scores s JOIN users u ON u.user_id = s.user_id", "s.season_id = ? AND s.score > 0 AND u.banned = 0", { seasonId } },
-        "s.score", "", "s.user_id", { "season_scores s", "s.season_id = ? AND s.score > 0", { seasonId } },
-        BoardRows { "users u JOIN season_scores s ON s.user_id = u.user_id", "u.banned <> 0 AND s.season_id = ? AND s.score > 0", { seasonId } } };
+    // Counted on the season's own index; the banned players, few, are counted apart and taken off,
+    // walking the index of banned accounts (a join would walk the season's range and look up each).
+    return { { "season_scores s JOIN users u ON u.user_id = s.user_id", "s.season_id = ? AND s.score > 0 AND u.banned = 0", { seasonId }, "" },
+        "s.score", "", "s.user_id", { "season_scores s", "s.season_id = ?", { seasonId }, "" },
+        BoardRows { "users u",
+            "u.banned <> 0 AND EXISTS (SELECT 1 FROM season_scores s WHERE s.user_id = u.user_id AND s.season_id = ? AND s.score > 0", { seasonId },
+            ")" } };
 }
 
 BoardSource Rankings::Block()
 {
-    return OnUsers("u.banned = 0 AND u.best_power > 0", {}, "u.best_power", "u.max_power_count");
+    return OnUsers(nullptr, "u.best_power", "u.max_power_count");
 }
 
 BoardSource Rankings::BlockLocal(const std::string& countryCode)
 {
-    return OnUsers("u.banned = 0 AND u.best_power > 0 AND u.country_code = ?", { countryCode }, "u.best_power", "u.max_power_count");
+    return OnUsers(&countryCode, "u.best_power", "u.max_power_count");
 }
 
 }

@@ -15,6 +15,7 @@ struct BoardRows {
     std::string from;
     std::string where;
     std::vector<SqlValue> values;
+    std::string close; // ends the condition after a range is added to it (a subquery's bracket)
 };
 
 // One ranked list: which rows take part and what they are ordered by. Players are ordered by

@@ -8,8 +8,10 @@ namespace {
 
 // The next rows of the listing after the last one kept: first its equals listed after it, then
 // the lower scores, each an index range of season_scores_rank. Who takes part is the season
-// board's rule (Rankings::SeasonBoard).
-const char* const kTakesPart = "FROM season_scores s JOIN users u ON u.user_id = s.user_id WHERE u.banned = 0 AND s.season_id = ? AND s.score > 0";
+// board's rule (Rankings::SeasonBoard); the banned are looked up in their own small index, not
+// row by row in the users table, which would read a page of it for each row kept.
+const char* const kTakesPart = "FROM season_scores s WHERE s.season_id = ? AND s.score > 0 AND s.user_id NOT IN "
+                               "(SELECT user_id FROM users WHERE banned <> 0)";
 
 }
 

@@ -25,7 +25,8 @@ struct FinalEntry {
 // which give the same answers.
 class SeasonFinals {
 public:
-    static constexpr int kBatch = 5000;
+    // About 20 ms of the writer on SQLite at a million players (the rows land all over its indexes).
+    static constexpr int kBatch = 1000;
 
     enum class Progress { Kept, More, Failed };
 
