@@ -169,16 +169,18 @@ std::optional<RankedRow> Self(SqlConnection& db, const BoardSource& b, std::int6
     return rows->front();
 }
 
-// A board of the users table: counted on the plain index of its columns (a country first on a
-// local board), the banned players taken off. The counts are only ever of rows ahead of one on the
-// board, whose values are above 0, so the board's "above 0" needs no term of its own there.
+// A board of the users table: listed and counted on the plain index of its columns (a country
+// first on a local board), the banned players taken off the counts. The board's own "above 0" is
+// kept off the index (unary plus): as a second bound on the same column the planners would seek
+// on it instead of on the range next to the player. The counts are only ever of rows ahead of one
+// on the board, whose values are above 0, so there it needs no term at all.
 BoardSource OnUsers(const std::string* country, const std::string& primary, const std::string& secondary)
 {
     std::vector<SqlValue> values;
     if (country)
         values.push_back(*country);
     const std::string inCountry = country ? " AND u.country_code = ?" : "";
-    return { { "users u", "u.banned = 0 AND " + primary + " > 0" + inCountry, values, "" }, primary, secondary, "u.user_id",
+    return { { "users u", "u.banned = 0 AND +" + primary + " > 0" + inCountry, values, "" }, primary, secondary, "u.user_id",
         { "users u", country ? "u.country_code = ?" : "", values, "" },
         BoardRows { "users u", "u.banned <> 0 AND +" + primary + " > 0" + (country ? " AND u.country_code || '' = ?" : ""), values, "" } };
 }
@@ -245,7 +247,7 @@ BoardSource Rankings::SeasonBoard(std::int64_t seasonId)
 {
     // Counted on the season's own index; the banned players, few, are counted apart and taken off,
     // walking the index of banned accounts (a join would walk the season's range and look up each).
-    return { { "season_scores s JOIN users u ON u.user_id = s.user_id", "s.season_id = ? AND s.score > 0 AND u.banned = 0", { seasonId }, "" },
+    return { { "season_scores s JOIN users u ON u.user_id = s.user_id", "s.season_id = ? AND +s.score > 0 AND u.banned = 0", { seasonId }, "" },
         "s.score", "", "s.user_id", { "season_scores s", "s.season_id = ?", { seasonId }, "" },
         BoardRows { "users u",
             "u.banned <> 0 AND EXISTS (SELECT 1 FROM season_scores s WHERE s.user_id = u.user_id AND s.season_id = ? AND s.score > 0", { seasonId },

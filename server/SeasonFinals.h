@@ -25,8 +25,9 @@ struct FinalEntry {
 // which give the same answers.
 class SeasonFinals {
 public:
-    // About 20 ms of the writer on SQLite at a million players (the rows land all over its indexes).
-    static constexpr int kBatch = 1000;
+    // Each kept row lands at a random place of the (season, account) index, so a batch costs about a
+    // page write a row: a few hundred rows hold the writer for milliseconds.
+    static constexpr int kBatch = 250;
 
     enum class Progress { Kept, More, Failed };
 

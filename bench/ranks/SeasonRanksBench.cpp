@@ -219,19 +219,19 @@ int Run(Database& db, const Options& o)
     {
         auto lease = db.Acquire();
         const double start = Seconds();
-        double longest = 0;
-        int batches = 0;
-        for (SeasonFinals::Progress p = SeasonFinals::Progress::More; p == SeasonFinals::Progress::More; ++batches) {
+        std::vector<double> held;
+        for (SeasonFinals::Progress p = SeasonFinals::Progress::More; p == SeasonFinals::Progress::More;) {
             const double at = Seconds();
             p = lease ? SeasonFinals::KeepSome(*lease, 1) : SeasonFinals::Progress::Failed;
-            longest = std::max(longest, Seconds() - at);
+            held.push_back((Seconds() - at) * 1000.0);
             if (p == SeasonFinals::Progress::Failed) {
                 std::fprintf(stderr, "the final ranks could not be kept\n");
                 return 1;
             }
         }
-        std::printf("final ranks kept in %d batches, %.1f s in all, the writer held for at most %.1f ms at a time\n", batches,
-            Seconds() - start, longest * 1000.0);
+        std::sort(held.begin(), held.end());
+        std::printf("final ranks kept in %zu batches, %.1f s in all; the writer held %.1f / %.1f / %.1f ms a batch (p50 / p99 / max)\n",
+            held.size(), Seconds() - start, held[held.size() / 2], held[std::min(held.size() - 1, held.size() * 99 / 100)], held.back());
     }
     std::printf("%-44s %9s %9s %9s\n", "call", "p50 ms", "p99 ms", "max ms");
     bool ok = bench.Measure("season report", "/User/setLeaderBoardSeason/",
