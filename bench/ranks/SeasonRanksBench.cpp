@@ -2,11 +2,11 @@
 // the season reports and the sign-in (which carry the last season's results) and every board read.
 // The handlers run in-process through the Router, as the server tests drive them.
 //
-//   chainly_season_ranks_bench [--players N] [--calls N] [--postgres URL] [--cache DIR]
+//   chainly_season_ranks_bench [--players N] [--calls N] [--postgres URL] [--cache DIR] [--keep 1]
 //
 // SQLite: the built database is cached in DIR (per player count and schema) and copied for each
 // run. PostgreSQL: URL names the cluster's "postgres" database; a scratch database is made there
-// and dropped at the end.
+// and dropped at the end, unless --keep 1 leaves it for a look at the plans.
 #include "Database.h"
 #include "Router.h"
 #include "Schema.h"
@@ -41,6 +41,7 @@ struct Options {
     int calls { 200 };
     std::string postgresUrl;
     std::string cacheDir { "/tmp/chainly-season-ranks-bench" };
+    bool keep { false };
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -58,6 +59,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.postgresUrl = v;
         else if (a == "--cache")
             o.cacheDir = v;
+        else if (a == "--keep")
+            o.keep = v == "1";
         else
             return false;
     }
@@ -262,7 +265,7 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
-        std::fprintf(stderr, "usage: chainly_season_ranks_bench [--players N] [--calls N] [--postgres URL] [--cache DIR]\n");
+        std::fprintf(stderr, "usage: chainly_season_ranks_bench [--players N] [--calls N] [--postgres URL] [--cache DIR] [--keep 1]\n");
         return 2;
     }
     ManualClock clock { kNow };
@@ -304,7 +307,8 @@ int main(int argc, char** argv)
         if (db && rc == 0)
             rc = Run(*db, o);
     }
-    admin->RunScript("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    if (!o.keep)
+        admin->RunScript("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
     return rc;
 #else
     std::fprintf(stderr, "built without PostgreSQL\n");
