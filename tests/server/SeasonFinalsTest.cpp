@@ -173,10 +173,11 @@ TEST_P(SeasonFinalsTest, BatchesAcrossTiesMatchTheBoardAndResume)
         auto db = Db();
         auto expected = Rankings::Top(*db, Rankings::SeasonBoard(seasonId), kPlayers);
         ASSERT_TRUE(expected);
-        ASSERT_EQ(SeasonFinals::KeepSome(*db, seasonId, batch), batch >= 5 ? SeasonFinals::Progress::Kept : SeasonFinals::Progress::More);
+        // Five players are on the board: a batch of five cannot tell that none are left.
+        ASSERT_EQ(SeasonFinals::KeepSome(*db, seasonId, batch), batch > 5 ? SeasonFinals::Progress::Kept : SeasonFinals::Progress::More);
         auto unkept = SeasonFinals::Unkept(*db, seasonId * 100 + 100);
         ASSERT_TRUE(unkept);
-        EXPECT_EQ(std::find(unkept->begin(), unkept->end(), seasonId) != unkept->end(), batch < 5);
+        EXPECT_EQ(std::find(unkept->begin(), unkept->end(), seasonId) != unkept->end(), batch <= 5);
         auto midway = SeasonFinals::Top(*db, seasonId, kPlayers);
         ASSERT_TRUE(midway);
         ASSERT_EQ(midway->size(), expected->size());
