@@ -219,9 +219,10 @@ int EndSeason(SqlConnection& db, std::FILE* out, std::FILE* err)
     }
     // A season must last at least a second; one that began this very second ends with the next.
     const std::int64_t endsAt = std::max(now, season->startsAt + 1);
-    // Its final ranks are kept with its end, unless reports may still arrive in its last second.
-    if (!db.Run("UPDATE seasons SET ends_at = ? WHERE season_id = ? AND ends_at > ?", { endsAt, season->id, endsAt }).Ok()
-        || (endsAt <= now && !SeasonFinals::Keep(db, season->id)) || !tx.Commit()) {
+    // Its final ranks are kept once it has ended, unless reports may still arrive in its last second;
+    // a running server's keeper would do it too, this way the command returns with them kept.
+    if (!db.Run("UPDATE seasons SET ends_at = ? WHERE season_id = ? AND ends_at > ?", { endsAt, season->id, endsAt }).Ok() || !tx.Commit()
+        || (endsAt <= now && !SeasonFinals::Keep(db, season->id))) {
         std::fprintf(err, "the season could not be ended\n");
         return 1;
     }

@@ -5,6 +5,8 @@
 #include "Router.h"
 #include "SeasonApi.h"
 
+#include <algorithm>
+
 namespace chainly {
 
 namespace {
@@ -47,12 +49,20 @@ std::optional<CompactJson::Value> Board(ApiContext& c, const BoardSource& source
     std::vector<RankedRow> rows;
     std::int64_t myRank = 0;
     if (!empty) {
-        auto rank = Rankings::RankOf(c.db, source, c.user->userId);
         auto listed = span == Span::Top ? Rankings::Top(c.db, source, Rankings::kTop) : Rankings::Around(c.db, source, c.user->userId);
-        if (!rank || !listed)
+        if (!listed)
             return std::nullopt;
-        myRank = *rank;
         rows = std::move(*listed);
+        // A rank is a count over the rows ahead: one listed with the player already carries it.
+        auto self = std::find_if(rows.begin(), rows.end(), [&](const RankedRow& r) { return r.userId == c.user->userId; });
+        if (self != rows.end()) {
+            myRank = self->rank;
+        } else if (span == Span::Top) {
+            auto rank = Rankings::RankOf(c.db, source, c.user->userId);
+            if (!rank)
+                return std::nullopt;
+            myRank = *rank;
+        }
     }
     board["myRank"] = DecimalText::Int(myRank);
     board["listRank"] = ListOf(rows, shape);

@@ -29,6 +29,12 @@ std::unique_ptr<PostgresConnection> PostgresConnection::Open(const std::string& 
     try {
         auto impl = std::make_unique<Impl>();
         impl->conn = std::make_unique<pqxx::connection>(url);
+        // Every statement is prepared once, and after five runs PostgreSQL keeps one plan for any
+        // values. A rank's count is a range whose size depends on the value bound (none ahead of the
+        // leader, a million ahead of the last), and the plan kept for it started parallel workers,
+        // which cost 10 to 15 ms before counting a row. Requests run side by side anyway: one
+        // process each, and prepared plans stay (planning every run cost the point lookups more).
+        pqxx::nontransaction(*impl->conn).exec("SET max_parallel_workers_per_gather = 0");
         return std::unique_ptr<PostgresConnection>(new PostgresConnection(std::move(impl)));
     } catch (const std::exception& e) {
         // The address may hold a password: log only that it failed and why.

@@ -10,15 +10,29 @@
 
 namespace chainly {
 
+// Rows of one table (or a join), filtered; "?" placeholders only, every expression fixed in code.
+struct BoardRows {
+    std::string from;
+    std::string where;
+    std::vector<SqlValue> values;
+    std::string close; // ends the condition after a range is added to it (a subquery's bracket)
+};
+
 // One ranked list: which rows take part and what they are ordered by. Players are ordered by
 // (primary, secondary) from high to low; equal values share a rank (1, 2, 2, 4), and the
 // account id breaks the tie in the listing only.
+//
+// Every rank is a count of the rows ahead, so each count must be an index range the planner
+// takes without reading the rows: it is split into one range per key column instead of an OR,
+// and counted on `counted` (one index) less `uncounted` (the few rows of it that are not listed,
+// such as banned players on the season board).
 struct BoardSource {
-    std::string from;                // tables, always with the users row as "u"
-    std::string where;               // who takes part; "?" placeholders only
-    std::vector<SqlValue> whereValues;
-    std::string primary;             // column expressions, fixed in code
-    std::string secondary;           // the tie-breaker; the primary again when there is none
+    BoardRows listed;                   // who takes part, with the users row as "u"
+    std::string primary;                // column expressions, fixed in code
+    std::string secondary;              // the tie-breaker; empty when there is none
+    std::string id;                     // the account id column the listing orders equals by
+    BoardRows counted;                  // a superset of the listed rows, on one index
+    std::optional<BoardRows> uncounted; // rows of `counted` that are not listed
 };
 
 struct RankedRow {
@@ -28,7 +42,7 @@ struct RankedRow {
     std::string userName;
     std::string countryCode;
     SqlValue primary;
-    SqlValue secondary;
+    SqlValue secondary; // the primary again on a board with no tie-breaker
 };
 
 class Rankings {

@@ -187,6 +187,16 @@ CREATE INDEX users_board_power ON users (best_power DESC, max_power_count DESC, 
 CREATE INDEX users_board_country_power ON users (country_code, best_power DESC, max_power_count DESC, user_id, banned)
     WHERE banned = 0 AND best_power > 0;
 )SQL" },
+    // Ranks are counted on the plain indexes of the ordering columns with nothing else to check
+    // (Rankings), the banned players among them found from this index of the few banned accounts
+    // and taken off; the board indexes of the last step are left with no query and go.
+    { R"SQL(
+CREATE INDEX users_banned ON users (user_id) WHERE banned <> 0;
+DROP INDEX users_board_score;
+DROP INDEX users_board_country_score;
+DROP INDEX users_board_power;
+DROP INDEX users_board_country_power;
+)SQL" },
 };
 
 std::string ForDialect(std::string sql, SqlDialect dialect)

@@ -70,9 +70,6 @@ std::optional<CompactJson::Value> SeasonApi::LastSeasonResults(SqlConnection& db
     auto last = SeasonCalendar::Before(db, current.id);
     if (!last)
         return list;
-    // The first request of a season keeps the last one's ranks; every later one only looks them up.
-    if (!SeasonFinals::Keep(db, last->id))
-        return std::nullopt;
     auto self = SeasonFinals::Of(db, last->id, user.userId);
     if (!self)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "HttpService.h"
 #include "Router.h"
+#include "SeasonFinalsKeeper.h"
 #include "ServerSettings.h"
 #include "SessionTokens.h"
 #include "platform/Clock.h"
@@ -57,6 +58,7 @@ int Serve(const ServerSettings& settings)
     const SessionTokens sessions(std::move(secret));
     if (settings.allowTokenlessClients)
         Log::Info("calls without a session token are accepted (--allow-tokenless-clients)");
+    const SeasonFinalsKeeper keeper(*db);
     Router router(*db, sessions, settings.allowTokenlessClients);
     Router::AddGameRoutes(router);
     HttpService http(router, settings);

@@ -2,14 +2,15 @@
 // the season reports and the sign-in (which carry the last season's results) and every board read.
 // The handlers run in-process through the Router, as the server tests drive them.
 //
-//   chainly_season_ranks_bench [--players N] [--calls N] [--postgres URL] [--cache DIR]
+//   chainly_season_ranks_bench [--players N] [--calls N] [--postgres URL] [--cache DIR] [--keep 1]
 //
 // SQLite: the built database is cached in DIR (per player count and schema) and copied for each
 // run. PostgreSQL: URL names the cluster's "postgres" database; a scratch database is made there
-// and dropped at the end.
+// and dropped at the end, unless --keep 1 leaves it for a look at the plans.
 #include "Database.h"
 #include "Router.h"
 #include "Schema.h"
+#include "SeasonFinals.h"
 #include "SessionTokens.h"
 #include "envelope/Base64.h"
 #include "envelope/CompactJson.h"
@@ -40,6 +41,7 @@ struct Options {
     int calls { 200 };
     std::string postgresUrl;
     std::string cacheDir { "/tmp/chainly-season-ranks-bench" };
+    bool keep { false };
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -57,6 +59,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.postgresUrl = v;
         else if (a == "--cache")
             o.cacheDir = v;
+        else if (a == "--keep")
+            o.keep = v == "1";
         else
             return false;
     }
@@ -209,11 +213,29 @@ CompactJson::Value Board(std::int64_t id)
 int Run(Database& db, const Options& o)
 {
     Bench bench(db, o);
-    // The season report that first finds the season over keeps its ranks; it happens once a season.
-    double first = 0;
-    if (!bench.Call("/User/setLeaderBoardSeason/", { { "userId", std::to_string(bench.Player()) }, { "seasonScore", "64" } }, first))
+    // A season report while the finished season's ranks are not kept yet: they are counted.
+    double counted = 0;
+    if (!bench.Call("/User/setLeaderBoardSeason/", { { "userId", std::to_string(bench.Player()) }, { "seasonScore", "64" } }, counted))
         return 1;
-    std::printf("first season report of the season: %.1f ms\n", first);
+    std::printf("season report before the ranks are kept: %.1f ms\n", counted);
+    // The turn of the season, as the server's keeper does it: batch after batch, each holding the writer.
+    {
+        auto lease = db.Acquire();
+        const double start = Seconds();
+        std::vector<double> held;
+        for (SeasonFinals::Progress p = SeasonFinals::Progress::More; p == SeasonFinals::Progress::More;) {
+            const double at = Seconds();
+            p = lease ? SeasonFinals::KeepSome(*lease, 1) : SeasonFinals::Progress::Failed;
+            held.push_back((Seconds() - at) * 1000.0);
+            if (p == SeasonFinals::Progress::Failed) {
+                std::fprintf(stderr, "the final ranks could not be kept\n");
+                return 1;
+            }
+        }
+        std::sort(held.begin(), held.end());
+        std::printf("final ranks kept in %zu batches, %.1f s in all; the writer held %.1f / %.1f / %.1f ms a batch (p50 / p99 / max)\n",
+            held.size(), Seconds() - start, held[held.size() / 2], held[std::min(held.size() - 1, held.size() * 99 / 100)], held.back());
+    }
     std::printf("%-44s %9s %9s %9s\n", "call", "p50 ms", "p99 ms", "max ms");
     bool ok = bench.Measure("season report", "/User/setLeaderBoardSeason/",
                   [](std::int64_t id) { return CompactJson::Value { { "userId", std::to_string(id) }, { "seasonScore", "64" } }; })
@@ -243,7 +265,7 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
-        std::fprintf(stderr, "usage: chainly_season_ranks_bench [--players N] [--calls N] [--postgres URL] [--cache DIR]\n");
+        std::fprintf(stderr, "usage: chainly_season_ranks_bench [--players N] [--calls N] [--postgres URL] [--cache DIR] [--keep 1]\n");
         return 2;
     }
     ManualClock clock { kNow };
@@ -285,7 +307,8 @@ int main(int argc, char** argv)
         if (db && rc == 0)
             rc = Run(*db, o);
     }
-    admin->RunScript("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    if (!o.keep)
+        admin->RunScript("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
     return rc;
 #else
     std::fprintf(stderr, "built without PostgreSQL\n");

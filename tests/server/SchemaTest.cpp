@@ -59,8 +59,7 @@ TEST_P(SchemaUpgradeTest, NamesAreKeyedAgainAndTheOlderOfTwoLookAlikesKeepsIt)
                             .Ok());
         }
         // Back to what a version-1 database holds: nothing of the later steps either.
-        for (const char* undo : { "DROP INDEX users_board_score", "DROP INDEX users_board_country_score", "DROP INDEX users_board_power",
-                 "DROP INDEX users_board_country_power", "DROP TABLE season_finals", "ALTER TABLE seasons DROP COLUMN finals_kept" })
+        for (const char* undo : { "DROP INDEX users_banned", "DROP TABLE season_finals", "ALTER TABLE seasons DROP COLUMN finals_kept" })
             ASSERT_TRUE(lease->Run(undo).Ok()) << undo;
         ASSERT_TRUE(lease->Run("UPDATE schema_version SET version = 1").Ok());
         ASSERT_TRUE(Schema::Migrate(*lease));

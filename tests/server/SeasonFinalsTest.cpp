@@ -38,11 +38,6 @@ protected:
         }
     }
 
-    static bool KeepInTransaction(SqlConnection& db, std::int64_t seasonId)
-    {
-        SqlTransaction tx(db);
-        return tx.Started() && SeasonFinals::Keep(db, seasonId) && tx.Commit();
-    }
 
     static std::int64_t Count(SqlConnection& db, const std::string& sql, std::int64_t seasonId)
     {
@@ -77,7 +72,7 @@ TEST_P(SeasonFinalsTest, FinalRanksAreTheSeasonBoards)
         ++seasonId;
         FinishedSeason(seasonId, c.scores, c.banned);
         auto db = Db();
-        ASSERT_TRUE(KeepInTransaction(*db, seasonId));
+        ASSERT_TRUE(SeasonFinals::Keep(*db, seasonId));
         const BoardSource board = Rankings::SeasonBoard(seasonId);
         for (int i = 0; i < kPlayers; ++i) {
             auto kept = SeasonFinals::Of(*db, seasonId, m_ids[i]);
@@ -109,9 +104,15 @@ TEST_P(SeasonFinalsTest, TheTurnOfTheSeasonFixesTheResults)
         ASSERT_EQ(CallStatus("/User/setLeaderBoardSeason/", { { "userId", std::to_string(m_ids[i]) }, { "seasonScore", std::to_string(scores[i]) } }),
             10000);
     m_clock.Advance(7 * 86400);
+    // Until the server's keeper has kept the ranks they are counted, with the same answer.
     Json turn = Call("/User/setLeaderBoardSeason/", { { "userId", std::to_string(m_ids[4]) }, { "seasonScore", "1" } });
     ASSERT_EQ(StatusOf(turn), 10000);
     const std::string before = turn["seasonData"].dump();
+    {
+        auto db = Db();
+        ASSERT_TRUE(SeasonFinals::Keep(*db, 1));
+    }
+    EXPECT_EQ(Call("/User/setLeaderBoardSeason/", { { "userId", std::to_string(m_ids[4]) }, { "seasonScore", "1" } })["seasonData"].dump(), before);
     EXPECT_EQ(before,
         Json::parse(R"([{"userId":")" + std::to_string(m_ids[1]) + R"(","bestScore":"400","rank":"1"},{"userId":")" + std::to_string(m_ids[2])
             + R"(","bestScore":"300","rank":"2"},{"userId":")" + std::to_string(m_ids[3]) + R"(","bestScore":"200","rank":"3"},{"userId":")"
@@ -144,7 +145,7 @@ TEST_P(SeasonFinalsTest, RacingRequestsKeepTheRanksOnce)
     for (std::size_t i = 0; i < kept.size(); ++i) {
         requests.emplace_back([&, i] {
             auto db = m_db->Acquire();
-            kept[i] = db && KeepInTransaction(*db, 7) ? 1 : 0;
+            kept[i] = db && SeasonFinals::Keep(*db, 7, 2) ? 1 : 0;
         });
     }
     for (auto& t : requests)
@@ -152,10 +153,53 @@ TEST_P(SeasonFinalsTest, RacingRequestsKeepTheRanksOnce)
     for (int ok : kept)
         EXPECT_EQ(ok, 1);
     auto db = Db();
-    ASSERT_TRUE(KeepInTransaction(*db, 7)) << "asking again finds them kept";
+    ASSERT_TRUE(SeasonFinals::Keep(*db, 7)) << "asking again finds them kept";
     EXPECT_EQ(Count(*db, "SELECT COUNT(*) FROM season_finals WHERE season_id = ?", 7), 5);
     EXPECT_EQ(Count(*db, "SELECT COUNT(DISTINCT place) FROM season_finals WHERE season_id = ?", 7), 5);
     EXPECT_EQ(Count(*db, "SELECT finals_kept FROM seasons WHERE season_id = ?", 7), 1);
+}
+
+// Kept a batch at a time, and stopped in the middle as a crash would leave it: until the last batch
+// readers see the counted ranks, after it the kept ones, and both are the one-shot answer whatever
+// batch boundary falls inside a tie.
+TEST_P(SeasonFinalsTest, BatchesAcrossTiesMatchTheBoardAndResume)
+{
+    const std::vector<double> scores { 300, 200, 200, 200, 100, 100 };
+    std::int64_t seasonId = 200;
+    for (int batch : { 1, 2, 3, 4, 5, 6 }) {
+        SCOPED_TRACE("batch " + std::to_string(batch));
+        ++seasonId;
+        FinishedSeason(seasonId, scores, { 4 });
+        auto db = Db();
+        auto expected = Rankings::Top(*db, Rankings::SeasonBoard(seasonId), kPlayers);
+        ASSERT_TRUE(expected);
+        // Five players are on the board: a batch of five cannot tell that none are left.
+        ASSERT_EQ(SeasonFinals::KeepSome(*db, seasonId, batch), batch > 5 ? SeasonFinals::Progress::Kept : SeasonFinals::Progress::More);
+        auto unkept = SeasonFinals::Unkept(*db, seasonId * 100 + 100);
+        ASSERT_TRUE(unkept);
+        EXPECT_EQ(std::find(unkept->begin(), unkept->end(), seasonId) != unkept->end(), batch <= 5);
+        auto midway = SeasonFinals::Top(*db, seasonId, kPlayers);
+        ASSERT_TRUE(midway);
+        ASSERT_EQ(midway->size(), expected->size());
+        // A new connection carries on from the rows kept so far.
+        auto other = m_db->Acquire();
+        ASSERT_TRUE(other && SeasonFinals::Keep(*other, seasonId, batch));
+        auto kept = SeasonFinals::Top(*db, seasonId, kPlayers);
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->size(), expected->size());
+        for (std::size_t r = 0; r < expected->size(); ++r) {
+            EXPECT_EQ((*midway)[r].userId, (*expected)[r].userId) << "row " << r;
+            EXPECT_EQ((*midway)[r].rank, (*expected)[r].rank) << "row " << r;
+            EXPECT_EQ((*kept)[r].userId, (*expected)[r].userId) << "row " << r;
+            EXPECT_EQ((*kept)[r].rank, (*expected)[r].rank) << "row " << r;
+        }
+        for (int i = 0; i < kPlayers; ++i) {
+            auto self = SeasonFinals::Of(*db, seasonId, m_ids[i]);
+            ASSERT_TRUE(self);
+            EXPECT_EQ(self->rank, i == 4 ? 0 : (std::vector<std::int64_t> { 1, 2, 2, 2, 0, 5 })[i]) << "player " << i;
+        }
+        EXPECT_EQ(Count(*db, "SELECT COUNT(*) FROM season_finals WHERE season_id = ?", seasonId), 5);
+    }
 }
 
 CHAINLY_SERVER_BACKENDS(SeasonFinalsTest);
