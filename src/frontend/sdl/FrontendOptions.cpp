@@ -145,6 +145,11 @@ const std::vector<OptionSpec>& OptionTable()
                 }
                 return true;
             } },
+        { "--trace-frames", "", "log each tap's time and the time its first frame was presented (latency)",
+            [](FrontendOptions& o, std::string_view, std::string&) {
+                o.traceFrames = true;
+                return true;
+            } },
         { "--help", "", "show this help",
             [](FrontendOptions& o, std::string_view, std::string&) {
                 o.showHelp = true;

@@ -26,6 +26,8 @@ struct FrontendOptions {
     std::string serverCaFile;
     bool offline { false };
     bool showHelp { false };
+    // Logs the latency from each press to the present of the first frame drawn after it.
+    bool traceFrames { false };
 
     // Scripted runs and screenshots step exactly 1/60 s per frame and draw with the software renderer,
     // so that their pictures compare equal.

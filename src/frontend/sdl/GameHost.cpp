@@ -73,7 +73,14 @@ bool GameHost::Open()
     if (!m_options.serverUrl.empty())
         m_services.network.ServerUrl = m_options.serverUrl;
     m_services.www.SetRealTime([this] { return m_stage.Clock().RealTime(); });
-    m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] { NetworkFrame::Pump(m_services.www); });
+    m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] {
+        const NetworkFrame::Outcome network = NetworkFrame::Pump(m_services.www);
+        if (network.delivered)
+            m_stage.RequestRedraw();
+        // Exchanges move only when pumped: keep the frames coming (they draw nothing by themselves).
+        if (network.waiting)
+            m_stage.RequestFrameWithin(m_frontend.RefreshSeconds());
+    });
 
     m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] {
         m_files.FlushPending();
