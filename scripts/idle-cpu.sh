@@ -77,7 +77,8 @@ measure() { # label, then environment assignments for the game
     if [ -n "$trace" ]; then
         # Taps on the board's cells; each press, then the first frame presented after it.
         local cells=(160 560 360 760 560 960 260 660 460 860)
-        local i latencies="" pressed presented
+        local i latencies="" pressed presented earlier
+        earlier="$(grep -c 'presented [0-9]* ms after' "$log" || true)"
         for ((i = 0; i < ${#cells[@]}; i += 2)); do
             pressed="$(date +%s%3N)"
             xdotool mousemove --window "$wid" "$((cells[i] * 5 / 8))" "$((cells[i + 1] * 5 / 8))" mousedown 1
@@ -89,7 +90,7 @@ measure() { # label, then environment assignments for the game
             latencies="$latencies $((presented - pressed))"
         done
         local inside
-        inside="$(grep -o 'presented [0-9]* ms after' "$log" | awk '{ printf " %s", $2 }')"
+        inside="$(grep -o 'presented [0-9]* ms after' "$log" | tail -n "+$((earlier + 1))" | awk '{ printf " %s", $2 }')"
         echo "$label: press to first frame presented, from xdotool (ms):$latencies; inside the game (ms):$inside"
     fi
     stop_game

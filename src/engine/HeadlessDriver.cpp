@@ -40,7 +40,8 @@ HeadlessDriver::FrameCount HeadlessDriver::OnDemand(double seconds)
         const double next = std::max(now, last + std::max(*wait, FRAME_SECONDS));
         if (next > end + 1e-9)
             break;
-        m_stage.Frame(next - last);
+        // Past one frame, the loop slept: tweens the waking frame starts get one frame of it.
+        m_stage.Frame(next - last, std::max(0.0, next - last - FRAME_SECONDS));
         now = next;
         ++count.frames;
         if (m_stage.TakeRedraw())

@@ -132,7 +132,7 @@ void Stage::HandleKey(Key key)
         field->KeyPressed(key);
 }
 
-void Stage::Frame(double realSeconds)
+void Stage::Frame(double realSeconds, double idleSeconds)
 {
     m_wakeAt = std::numeric_limits<double>::infinity();
     ProcessInput();
@@ -142,7 +142,10 @@ void Stage::Frame(double realSeconds)
     // draws its frame whether or not a setter saw it.
     if (m_tweens.ActiveCount() > 0)
         m_redraw = true;
-    m_tweens.Update(m_clock.DeltaTime(), m_clock.RealDeltaTime());
+    const double idle = std::clamp(idleSeconds, 0.0, std::max(0.0, realSeconds));
+    const float idleReal = static_cast<float>(idle);
+    const float idleGame = static_cast<float>(idle * m_clock.TimeScale());
+    m_tweens.Update(std::max(0.0f, m_clock.DeltaTime() - idleGame), std::max(0.0f, m_clock.RealDeltaTime() - idleReal));
     RunHooks(FramePhase::AfterClock);
     RunHooks(FramePhase::BeforeDraw);
     UpdateCaret();

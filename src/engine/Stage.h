@@ -72,8 +72,10 @@ public:
     void QueueFocus(bool focused);
     void ProcessInput();
 
-    // One frame of `realSeconds` (see the order above).
-    void Frame(double realSeconds);
+    // One frame of `realSeconds` (see the order above). `idleSeconds` of them, if given, the front end
+    // slept through with nothing running: the clock counts them (what fell due runs), but tweens started
+    // in this frame, by the input that woke it or a call, start from its last refresh only.
+    void Frame(double realSeconds, double idleSeconds = 0.0);
     // Frees the views destroyed on this stage so far; Frame does it at its end.
     void CollectDestroyed();
     // Paints the tree under the painter's base transform (layout space to device space).

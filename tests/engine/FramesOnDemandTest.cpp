@@ -107,7 +107,8 @@ TEST(FramesOnDemand, ADelayedCallWakesTheLoopWhenItIsDueAndNotBefore)
     scene.stage.Clock().CallLater(2.0, [&] { ran = true; });
     ASSERT_TRUE(scene.stage.SecondsToNextFrame().has_value());
     EXPECT_NEAR(*scene.stage.SecondsToNextFrame(), 2.0, 1e-9);
-    EXPECT_EQ(scene.driver.OnDemand(1.9).frames, 0);
+    // Counted from the last frame, which the scene ran in its first refresh; a second has passed since.
+    EXPECT_EQ(scene.driver.OnDemand(0.9).frames, 0);
     EXPECT_FALSE(ran);
     EXPECT_EQ(scene.driver.OnDemand(0.2).frames, 1);
     EXPECT_TRUE(ran);
@@ -208,8 +209,9 @@ TEST(FrameClock, SecondsToNextDueCountsRealSecondsForEitherKindOfTime)
             call.Cancel();
         const std::optional<double> next = clock.SecondsToNextDue();
         ASSERT_EQ(next.has_value(), c.expected.has_value());
-        if (next)
+        if (next) {
             EXPECT_NEAR(*next, *c.expected, 1e-9);
+        }
     }
 }
 

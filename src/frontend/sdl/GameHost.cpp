@@ -85,6 +85,10 @@ bool GameHost::Open()
     m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] {
         m_files.FlushPending();
         m_platform->AfterFlush(m_files);
+        // A pass still running holds this frame's writes back: the next frame must hand them on,
+        // even when nothing else wakes the loop.
+        if (m_files.HasFlushWork())
+            m_stage.RequestFrameWithin(m_frontend.RefreshSeconds());
     });
 
     LoadLanguages();

@@ -339,10 +339,12 @@ bool SdlFrontend::RunFrame()
     const double elapsed = static_cast<double>(now - m_lastCounter) / frequency;
     const double longest = std::max(0.1, planned ? *planned + 0.1 : elapsed);
     double step = fixedStep || forwarding ? FRAME_SECONDS : std::clamp(elapsed, 0.0, longest);
+    // What the loop slept through: tweens that this frame starts get one refresh, not the sleep.
+    const double idle = planned && *planned == 0.0 ? 0.0 : std::max(0.0, step - m_pacer.RefreshSeconds());
     m_lastCounter = now;
     if (onStep)
         onStep(step);
-    stage.Frame(step);
+    stage.Frame(step, idle);
     if (m_wantsQuit && m_wantsQuit())
         return false;
 
