@@ -30,6 +30,7 @@ public:
     void ClipLoaded(const SoundClip* clip);
 
     void Update(double deltaSeconds);
+    bool IsFading() const { return m_fadeElapsed < FADE_SECONDS; }
     // Silences the music and forgets every clip (their owner is going away).
     void Reset();
 

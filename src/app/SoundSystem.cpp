@@ -37,12 +37,15 @@ void SoundSystem::Start(Stage& stage, const SoundSettings& settings)
 
     m_hook.Cancel();
     FrameClock& clock = stage.Clock();
-    m_hook = stage.AddFrameHook(FramePhase::AfterClock, [this, &clock] {
+    m_hook = stage.AddFrameHook(FramePhase::AfterClock, [this, &clock, &stage] {
         if (!m_bank.IsLoaded())
             m_bank.LoadReady(m_bgm);
         const double dt = clock.RealDeltaTime();
         m_fx.Update(dt);
         m_bgm.Update(dt);
+        // Loading and fading move on their own; the picture does not, so these frames draw nothing.
+        if (!m_bank.IsLoaded() || m_bgm.IsFading())
+            stage.RequestFrameWithin(1.0 / 60.0);
     });
 }
 

@@ -116,6 +116,8 @@ void SponsoredScreen::Tick()
 {
     if (m_closed)
         return;
+    // The film plays on every frame while the screen is up.
+    m_stage.RequestFrameWithin(0.0);
     const double elapsed = m_stage.Clock().Time() - m_start;
     ShowFilm(elapsed);
     m_progress->SetFillAmount(static_cast<float>(std::min(1.0, elapsed / REWARD_SECONDS)));

@@ -33,26 +33,26 @@ TextView* Button::Label()
 void Button::PointerDownEvent(const TouchEvent& e)
 {
     m_pressed = true;
-    m_held = true;
+    Assign(m_held, true);
     ImageView::PointerDownEvent(e);
 }
 
 void Button::PointerUpEvent(const TouchEvent& e)
 {
     m_pressed = false;
-    m_held = false;
+    Assign(m_held, false);
     ImageView::PointerUpEvent(e);
 }
 
 void Button::PointerEnterEvent(const TouchEvent& e)
 {
-    m_held = m_pressed;
+    Assign(m_held, m_pressed);
     ImageView::PointerEnterEvent(e);
 }
 
 void Button::PointerExitEvent(const TouchEvent& e)
 {
-    m_held = false;
+    Assign(m_held, false);
     ImageView::PointerExitEvent(e);
 }
 

@@ -15,7 +15,7 @@ public:
     explicit Button(std::string name = {});
 
     bool IsInteractable() const { return m_interactable; }
-    void SetInteractable(bool interactable) { m_interactable = interactable; }
+    void SetInteractable(bool interactable) { Assign(m_interactable, interactable); }
     bool IsHeld() const { return m_held; }
 
     // Sets onClick to a callback that ignores the event.

@@ -108,6 +108,27 @@ std::size_t FrameClock::PendingCount() const
         std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.state->cancelled && !e.state->done; }));
 }
 
+std::optional<double> FrameClock::SecondsToNextDue() const
+{
+    std::optional<double> next;
+    for (const Entry& e : m_entries) {
+        if (e.state->cancelled || e.state->done)
+            continue;
+        double wait = 0.0;
+        if (e.kind == TimeKind::Real) {
+            wait = e.due - m_realTime;
+        } else {
+            if (m_timeScale <= 0.0f)
+                continue;
+            wait = (e.due - m_time) / m_timeScale;
+        }
+        wait = std::max(0.0, wait);
+        if (!next || wait < *next)
+            next = wait;
+    }
+    return next;
+}
+
 void FrameClock::CancelAll()
 {
     for (auto& e : m_entries)

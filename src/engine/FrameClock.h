@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace chainly {
@@ -40,6 +41,9 @@ public:
     CallHandle CallRepeating(double intervalSeconds, std::function<void()> action, TimeKind kind = TimeKind::Game);
 
     std::size_t PendingCount() const;
+    // Real seconds from now until the earliest pending call falls due (0 when one is due already);
+    // nothing when no call is pending, or only game-time calls while the game is paused.
+    std::optional<double> SecondsToNextDue() const;
     void CancelAll();
 
 private:

@@ -4,6 +4,7 @@
 #include "engine/Stage.h"
 #include "engine/TextView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace chainly {
@@ -23,6 +24,31 @@ void HeadlessDriver::Seconds(double seconds)
 {
     // The small allowance keeps 1.0 s at 60 frames despite rounding.
     Frames(static_cast<int>(std::ceil(seconds / FRAME_SECONDS - 1e-6)));
+}
+
+HeadlessDriver::FrameCount HeadlessDriver::OnDemand(double seconds)
+{
+    FrameCount count;
+    const FrameClock& clock = m_stage.Clock();
+    double now = std::max(m_onDemandNow, clock.RealTime());
+    const double end = now + std::max(0.0, seconds);
+    for (int guard = 0; guard < MAX_ON_DEMAND_FRAMES; ++guard) {
+        const std::optional<double> wait = m_stage.SecondsToNextFrame();
+        if (!wait)
+            break;
+        const double last = clock.RealTime();
+        const double next = std::max(now, last + std::max(*wait, FRAME_SECONDS));
+        if (next > end + 1e-9)
+            break;
+        // Past one frame, the loop slept: tweens the waking frame starts get one frame of it.
+        m_stage.Frame(next - last, std::max(0.0, next - last - FRAME_SECONDS));
+        now = next;
+        ++count.frames;
+        if (m_stage.TakeRedraw())
+            ++count.drawn;
+    }
+    m_onDemandNow = end;
+    return count;
 }
 
 void HeadlessDriver::Press(Vec2 canvas)

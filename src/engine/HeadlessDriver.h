@@ -28,6 +28,16 @@ public:
     // Whole frames covering `seconds` (rounded up).
     void Seconds(double seconds);
 
+    struct FrameCount {
+        int frames { 0 };
+        int drawn { 0 };
+    };
+    // Lets `seconds` of real time pass as a front end that draws on demand would: a frame only when
+    // the stage asks for one (SecondsToNextFrame), at most one per FRAME_SECONDS, drawn only when
+    // TakeRedraw says so. Counts both. Input queued on the stage wakes the first frame.
+    FrameCount OnDemand(double seconds);
+    static constexpr int MAX_ON_DEMAND_FRAMES = 100000;
+
     void Press(Vec2 canvas);
     void Move(Vec2 canvas);
     void Release(Vec2 canvas);
@@ -54,6 +64,8 @@ public:
 
 private:
     Stage& m_stage;
+    // Where OnDemand left the time: idle time after the last frame still counts toward the next one.
+    double m_onDemandNow { 0.0 };
 };
 
 }

@@ -15,15 +15,21 @@ public:
     explicit ImageView(std::string name = {});
 
     float CornerRadius() const { return m_cornerRadius; }
-    void SetCornerRadius(float radius) { m_cornerRadius = radius; }
+    void SetCornerRadius(float radius) { Assign(m_cornerRadius, radius); }
     const Picture& GetPicture() const { return m_picture; }
-    void SetPicture(Picture picture) { m_picture = std::move(picture); }
+    void SetPicture(Picture picture)
+    {
+        if (picture.key == m_picture.key && picture.encoded == m_picture.encoded)
+            return;
+        m_picture = std::move(picture);
+        MarkChanged();
+    }
 
     // Horizontal fills from the left, Vertical from the bottom, Radial360 clockwise from the top.
     FillMethod GetFillMethod() const { return m_fillMethod; }
-    void SetFillMethod(FillMethod method) { m_fillMethod = method; }
+    void SetFillMethod(FillMethod method) { Assign(m_fillMethod, method); }
     float FillAmount() const { return m_fillAmount; }
-    void SetFillAmount(float amount) { m_fillAmount = amount < 0.0f ? 0.0f : amount > 1.0f ? 1.0f : amount; }
+    void SetFillAmount(float amount) { Assign(m_fillAmount, amount < 0.0f ? 0.0f : amount > 1.0f ? 1.0f : amount); }
 
     void Paint(Painter& painter, float alpha) const override;
 

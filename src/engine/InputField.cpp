@@ -32,6 +32,7 @@ bool InputField::Accepts(char32_t cp) const
 
 void InputField::SetText(std::string text)
 {
+    MarkChanged();
     m_text.clear();
     std::size_t pos = 0;
     std::size_t count = 0;
@@ -68,7 +69,10 @@ void InputField::InsertText(std::string_view utf8)
         m_text.append(utf8.substr(start, pos - start));
         ++count;
     }
-    if (m_text != before && onValueChanged)
+    if (m_text == before)
+        return;
+    MarkChanged();
+    if (onValueChanged)
         onValueChanged(m_text);
 }
 
@@ -78,6 +82,7 @@ void InputField::KeyPressed(Key key)
     case Key::Backspace:
         if (!m_text.empty()) {
             Utf8::PopBack(m_text);
+            MarkChanged();
             if (onValueChanged)
                 onValueChanged(m_text);
         }
@@ -96,6 +101,7 @@ void InputField::FocusChanged(bool focused)
     if (m_focused == focused)
         return;
     m_focused = focused;
+    MarkChanged();
     if (!focused && onEndEdit)
         onEndEdit(m_text);
 }

@@ -22,15 +22,19 @@ public:
     // Sets the text (cut to the limit and filtered) without reporting it.
     void SetText(std::string text);
     const std::string& Placeholder() const { return m_placeholder; }
-    void SetPlaceholder(std::string text) { m_placeholder = std::move(text); }
+    void SetPlaceholder(std::string text) { Assign(m_placeholder, text); }
     // 0: no limit. Counted in code points.
     int CharacterLimit() const { return m_characterLimit; }
     void SetCharacterLimit(int limit) { m_characterLimit = limit < 0 ? 0 : limit; }
     ContentType GetContentType() const { return m_contentType; }
     void SetContentType(ContentType type) { m_contentType = type; }
-    TextStyle& Style() { return m_style; }
+    TextStyle& Style()
+    {
+        MarkChanged();
+        return m_style;
+    }
     Color TextColor() const { return m_textColor; }
-    void SetTextColor(Color color) { m_textColor = color; }
+    void SetTextColor(Color color) { Assign(m_textColor, color); }
     bool IsInteractable() const { return m_interactable; }
     void SetInteractable(bool interactable) { m_interactable = interactable; }
 

@@ -259,6 +259,9 @@ void ListView::Frame()
     Layout();
     m_bar->Update(m_scroll.Offset(), m_scroll.MaxOffset(), Viewport(), m_scroll.IsMoving() || m_wheeled, dt);
     m_wheeled = false;
+    // Inertia and the bar's fade move on their own: they need the next frame too.
+    if (m_scroll.IsMoving() || m_bar->IsShowing())
+        m_stage.RequestFrameWithin(0.0);
 }
 
 bool ListView::PressIsInside() const

@@ -58,7 +58,7 @@ void ParticleSystem::Play()
         m_particles.push_back(p);
     }
     m_emitUntil = std::numeric_limits<float>::infinity();
-    m_clock = m_tweens.Value(0.0f, end, end, [this](float t) { m_time = t; });
+    m_clock = m_tweens.Value(0.0f, end, end, [this](float t) { Assign(m_time, t); });
     m_clock.SetEase(Ease::Linear).SetTarget(*this);
 }
 
@@ -76,6 +76,7 @@ void ParticleSystem::Clear()
     m_particles.clear();
     m_time = 0.0f;
     m_emitUntil = 0.0f;
+    MarkChanged();
 }
 
 bool ParticleSystem::IsLive(const Particle& p) const

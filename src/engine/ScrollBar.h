@@ -12,6 +12,8 @@ public:
 
     // One frame: the list's offset and end, the height of its viewport, whether it is scrolling now.
     void Update(double offset, double maxOffset, float viewport, bool scrolling, float dt);
+    // Shown or fading: its look still changes with the frames.
+    bool IsShowing() const { return IsVisible(); }
 
     static constexpr float WIDTH = 8.0f;
     static constexpr float MIN_LENGTH = 40.0f;

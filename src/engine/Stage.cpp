@@ -5,6 +5,8 @@
 #include "engine/Painter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace chainly {
 
@@ -86,6 +88,9 @@ void Stage::ProcessInput()
 {
     auto input = std::move(m_input);
     m_input.clear();
+    // Input always gets a frame drawn: the touch feedback shows on the first frame after it.
+    if (!input.empty())
+        m_redraw = true;
     for (auto& item : input) {
         if (auto* p = std::get_if<PointerInput>(&item)) {
             switch (p->kind) {
@@ -127,15 +132,64 @@ void Stage::HandleKey(Key key)
         field->KeyPressed(key);
 }
 
-void Stage::Frame(double realSeconds)
+void Stage::Frame(double realSeconds, double idleSeconds)
 {
+    m_wakeAt = std::numeric_limits<double>::infinity();
     ProcessInput();
     RunHooks(FramePhase::AfterInput);
     m_clock.Step(realSeconds);
-    m_tweens.Update(m_clock.DeltaTime(), m_clock.RealDeltaTime());
+    // Tweens may drive state the views keep to themselves (an effect's progress): a running tween
+    // draws its frame whether or not a setter saw it.
+    if (m_tweens.ActiveCount() > 0)
+        m_redraw = true;
+    const double idle = std::clamp(idleSeconds, 0.0, std::max(0.0, realSeconds));
+    const float idleReal = static_cast<float>(idle);
+    const float idleGame = static_cast<float>(idle * m_clock.TimeScale());
+    m_tweens.Update(std::max(0.0f, m_clock.DeltaTime() - idleGame), std::max(0.0f, m_clock.RealDeltaTime() - idleReal));
     RunHooks(FramePhase::AfterClock);
     RunHooks(FramePhase::BeforeDraw);
+    UpdateCaret();
     CollectDestroyed();
+}
+
+void Stage::UpdateCaret()
+{
+    // The caret blinks twice a second: a frame at each change, none in between.
+    if (!FocusedField()) {
+        m_caretPhase = -1;
+        return;
+    }
+    const double halves = std::floor(m_clock.RealTime() * 2.0);
+    const auto phase = static_cast<std::int64_t>(halves);
+    if (phase != m_caretPhase) {
+        m_caretPhase = phase;
+        m_redraw = true;
+    }
+    RequestFrameWithin((halves + 1.0) * 0.5 - m_clock.RealTime());
+}
+
+bool Stage::TakeRedraw()
+{
+    const bool redraw = m_redraw;
+    m_redraw = false;
+    return redraw;
+}
+
+void Stage::RequestFrameWithin(double realSeconds)
+{
+    m_wakeAt = std::min(m_wakeAt, m_clock.RealTime() + std::max(0.0, realSeconds));
+}
+
+std::optional<double> Stage::SecondsToNextFrame() const
+{
+    if (m_redraw || !m_input.empty() || m_tweens.ActiveCount() > 0)
+        return 0.0;
+    std::optional<double> next = m_clock.SecondsToNextDue();
+    if (m_wakeAt != std::numeric_limits<double>::infinity()) {
+        const double hook = std::max(0.0, m_wakeAt - m_clock.RealTime());
+        next = next ? std::min(*next, hook) : hook;
+    }
+    return next;
 }
 
 void Stage::Draw(Painter& painter) const
@@ -149,6 +203,7 @@ CallHandle Stage::AddFrameHook(FramePhase phase, std::function<void()> hook)
 {
     auto state = std::make_shared<CallHandle::State>();
     m_hooks.push_back({ phase, m_nextHookOrder++, std::move(hook), state });
+    RequestFrameWithin(0.0);
     return CallHandle(state);
 }
 

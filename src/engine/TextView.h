@@ -13,15 +13,30 @@ public:
     explicit TextView(std::string name = {}, std::string text = {});
 
     const std::string& Text() const { return m_text; }
-    void SetText(std::string text) { m_text = std::move(text); }
+    void SetText(std::string text)
+    {
+        if (text == m_text)
+            return;
+        m_text = std::move(text);
+        MarkChanged();
+    }
     const TextStyle& Style() const { return m_style; }
-    TextStyle& Style() { return m_style; }
-    void SetStyle(const TextStyle& style) { m_style = style; }
-    void SetFontSize(float size) { m_style.size = size; }
+    // For changing the style in place, so the view counts as changed.
+    TextStyle& Style()
+    {
+        MarkChanged();
+        return m_style;
+    }
+    void SetStyle(const TextStyle& style)
+    {
+        m_style = style;
+        MarkChanged();
+    }
+    void SetFontSize(float size) { Assign(m_style.size, size); }
     void SetAlignment(HAlign h, VAlign v = VAlign::Middle)
     {
-        m_style.hAlign = h;
-        m_style.vAlign = v;
+        Assign(m_style.hAlign, h);
+        Assign(m_style.vAlign, v);
     }
 
     void Paint(Painter& painter, float alpha) const override;

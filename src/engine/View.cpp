@@ -79,6 +79,7 @@ View* View::AddChild(std::unique_ptr<View> child)
         return nullptr;
     child->m_parent = this;
     m_children.push_back(std::move(child));
+    MarkChanged();
     return m_children.back().get();
 }
 
@@ -94,6 +95,8 @@ std::unique_ptr<View> View::Detach()
 {
     if (!m_parent)
         return nullptr;
+    // Marked while still in the tree: the stage it leaves must draw without it.
+    MarkChanged();
     auto& siblings = m_parent->m_children;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::unique_ptr<View> self = std::move(*it);
@@ -146,6 +149,7 @@ void View::SetSiblingIndex(int index)
     auto owned = std::move(s[from]);
     s.erase(s.begin() + from);
     s.insert(s.begin() + to, std::move(owned));
+    MarkChanged();
 }
 
 void View::SetAsLastSibling()
@@ -210,6 +214,12 @@ const View* View::Root() const
 Stage* View::GetStage() const
 {
     return Root()->m_stage;
+}
+
+void View::MarkChanged() const
+{
+    if (Stage* stage = GetStage())
+        stage->RequestRedraw();
 }
 
 bool View::HandlesTouch() const

@@ -42,26 +42,26 @@ public:
     void SetName(std::string name) { m_name = std::move(name); }
 
     Vec2 Position() const { return m_position; }
-    void SetPosition(Vec2 position) { m_position = position; }
+    void SetPosition(Vec2 position) { Assign(m_position, position); }
     Vec2 Anchor() const { return m_anchor; }
-    void SetAnchor(Vec2 anchor) { m_anchor = anchor; }
+    void SetAnchor(Vec2 anchor) { Assign(m_anchor, anchor); }
     Vec2 Pivot() const { return m_pivot; }
-    void SetPivot(Vec2 pivot) { m_pivot = pivot; }
+    void SetPivot(Vec2 pivot) { Assign(m_pivot, pivot); }
     Vec2 Size() const { return m_size; }
-    void SetSize(Vec2 size) { m_size = size; }
+    void SetSize(Vec2 size) { Assign(m_size, size); }
     Vec2 Scale() const { return m_scale; }
-    void SetScale(Vec2 scale) { m_scale = scale; }
-    void SetScale(float uniform) { m_scale = { uniform, uniform }; }
+    void SetScale(Vec2 scale) { Assign(m_scale, scale); }
+    void SetScale(float uniform) { Assign(m_scale, Vec2 { uniform, uniform }); }
     float Rotation() const { return m_rotation; }
-    void SetRotation(float degrees) { m_rotation = degrees; }
+    void SetRotation(float degrees) { Assign(m_rotation, degrees); }
 
     Color GetColor() const { return m_color; }
-    void SetColor(Color color) { m_color = color; }
+    void SetColor(Color color) { Assign(m_color, color); }
     float Alpha() const { return m_alpha; }
-    void SetAlpha(float alpha) { m_alpha = alpha; }
+    void SetAlpha(float alpha) { Assign(m_alpha, alpha); }
 
     bool IsVisible() const { return m_visible; }
-    void SetVisible(bool visible) { m_visible = visible; }
+    void SetVisible(bool visible) { Assign(m_visible, visible); }
     // Visible itself and every ancestor visible.
     bool IsVisibleInTree() const;
 
@@ -70,7 +70,7 @@ public:
     void SetTouchable(bool touchable) { m_touchable = touchable; }
     // Children are drawn and hit only inside this view's rectangle (scrolling lists).
     bool ClipsChildren() const { return m_clipChildren; }
-    void SetClipChildren(bool clip) { m_clipChildren = clip; }
+    void SetClipChildren(bool clip) { Assign(m_clipChildren, clip); }
 
     // The view's rectangle in its local space.
     Rect LocalRect() const;
@@ -130,6 +130,10 @@ public:
 
     ViewRef WeakRef() const { return ViewRef(m_self); }
 
+    // Tells the stage the next frame must be drawn: the view's look changed. The setters here and in
+    // the engine's views call it; a view with state of its own calls it when that state changes.
+    void MarkChanged() const;
+
     // Touch callbacks, for views that relay touches without a subclass.
     std::function<void(const TouchEvent&)> onPointerDown;
     std::function<void(const TouchEvent&)> onPointerUp;
@@ -162,6 +166,17 @@ public:
     virtual void Paint(Painter& painter, float alpha) const;
     // Draws the view and its visible subtree.
     void PaintTree(Painter& painter, float parentAlpha) const;
+
+protected:
+    // Sets `field` and marks the view changed, unless it already held `value`.
+    template <class T>
+    void Assign(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        MarkChanged();
+    }
 
 private:
     friend class Stage;

@@ -5,12 +5,21 @@
 
 namespace chainly {
 
-void NetworkFrame::Pump(LmWWW& www)
+NetworkFrame::Outcome NetworkFrame::Pump(LmWWW& www)
 {
-    if (Http::IsInstalled())
+    const bool http = Http::IsInstalled();
+    const std::uint64_t deliveredBefore = http ? Http::Get().DeliveredCount() : 0;
+    const std::size_t watchdogsBefore = www.PendingCount();
+    if (http)
         Http::Get().Pump();
-    // An exchange that ended in this frame wins over its watchdog.
+    const bool answered = http && Http::Get().DeliveredCount() != deliveredBefore;
+    // An exchange that ended in this frame wins over its watchdog. A watchdog that fires reports
+    // too; a handler may post again, so the count of watchdogs is only a sign when it fell.
     www.Update();
+    Outcome outcome;
+    outcome.delivered = answered || www.PendingCount() < watchdogsBefore;
+    outcome.waiting = (http && Http::Get().PendingCount() > 0) || www.PendingCount() > 0;
+    return outcome;
 }
 
 }

@@ -384,6 +384,17 @@ void DesktopFileSystem::FlushPending()
         m_flusher.Start(std::move(*pass));
 }
 
+bool DesktopFileSystem::HasFlushWork() const
+{
+    if (m_flusher.Busy() || m_folderDirty || !m_discard.empty())
+        return true;
+    for (const auto& [name, file] : m_files) {
+        if (file.pendingFd >= 0)
+            return true;
+    }
+    return false;
+}
+
 void DesktopFileSystem::FlushAndWait()
 {
     if (std::optional<DurableFlusher::Outcome> done = m_flusher.Wait())

@@ -40,6 +40,9 @@ public:
     bool FlushOnWorker() const { return m_onWorker; }
     // Every write so far is on the disk when it returns (the exit path).
     void FlushAndWait();
+    // A pass runs on the worker, or writes wait for the next one: FlushPending must be called again
+    // soon, even when the frame loop has nothing else to do.
+    bool HasFlushWork() const;
 
     std::string DataFolder() const override { return m_folder; }
     std::optional<std::string> ReadFile(std::string_view name) override;

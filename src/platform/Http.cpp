@@ -14,6 +14,7 @@ void Http::Deliver(Ready& ready, std::map<HttpRequestId, Completion>& completion
             continue;
         Completion completion = std::move(it->second);
         completions.erase(it);
+        ++m_deliveredCount;
         if (completion)
             completion(response);
     }

@@ -62,13 +62,18 @@ public:
     // Advances the exchanges without blocking and runs the completions of finished ones.
     virtual void Pump() = 0;
     virtual std::size_t PendingCount() const = 0;
+    // Completions run so far: the frame loop compares it around Pump to know an answer arrived.
+    std::uint64_t DeliveredCount() const { return m_deliveredCount; }
 
 protected:
     using Ready = std::vector<std::pair<HttpRequestId, HttpResponse>>;
     // Runs the completions of the finished requests in `ready` and empties it. Completions may
     // send or cancel requests, so the batch is detached first, and a request cancelled by an
     // earlier completion of the same batch is skipped.
-    static void Deliver(Ready& ready, std::map<HttpRequestId, Completion>& completions);
+    void Deliver(Ready& ready, std::map<HttpRequestId, Completion>& completions);
+
+private:
+    std::uint64_t m_deliveredCount { 0 };
 };
 
 // Test double: keeps every request and completes it when the test says so.

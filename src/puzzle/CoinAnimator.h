@@ -14,7 +14,7 @@ public:
     CoinAnimator(TweenManager& tweens, std::string name = {});
 
     // Where the coins fly to, in this view's parent space.
-    void SetTarget(Vec2 target) { m_target = target; }
+    void SetTarget(Vec2 target) { Assign(m_target, target); }
     void Play(const std::string& clip, std::function<void()> onEnd);
 
     void Paint(Painter& painter, float alpha) const override;

@@ -80,6 +80,9 @@ bool PuzzleBot::PlayOneMove()
 
 void PuzzleBot::Step()
 {
+    // The bot waits for the board to settle by looking each frame, so it keeps the frames coming.
+    if (m_active)
+        m_stage.RequestFrameWithin(0.0);
     if (!m_active || !IsBoardAtRest() || (isPaused && isPaused()))
         return;
     if (m_played >= m_target) {

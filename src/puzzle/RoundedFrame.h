@@ -11,9 +11,9 @@ public:
     explicit RoundedFrame(std::string name = {}, float thickness = 6.0f, float cornerRadius = 20.0f);
 
     float Thickness() const { return m_thickness; }
-    void SetThickness(float thickness) { m_thickness = thickness; }
+    void SetThickness(float thickness) { Assign(m_thickness, thickness); }
     float CornerRadius() const { return m_cornerRadius; }
-    void SetCornerRadius(float radius) { m_cornerRadius = radius; }
+    void SetCornerRadius(float radius) { Assign(m_cornerRadius, radius); }
 
     void Paint(Painter& painter, float alpha) const override;
 

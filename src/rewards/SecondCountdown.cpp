@@ -30,8 +30,13 @@ void SecondCountdown::Start(Scope& scope, std::int64_t remainSeconds, std::funct
     m_hook = scope.AddFrameHook(FramePhase::AfterClock, [this, &stage, onTick = std::move(onTick), onEnd = std::move(onEnd)] {
         if (m_remain > 0 && Advance(stage.Clock().DeltaTime()) && onTick)
             onTick(m_remain);
-        if (m_remain > 0)
+        if (m_remain > 0) {
+            // Between seconds nothing moves: the next frame that matters is the one that completes this one.
+            const float scale = stage.Clock().TimeScale();
+            if (scale > 0.0f)
+                stage.RequestFrameWithin((1.0 - m_accumulator) / scale);
             return;
+        }
         // The end may start a new countdown on this object: stop first, then tell.
         Stop();
         if (onEnd)

@@ -59,6 +59,27 @@ namespace {
 
 }
 
+TEST_F(ChainlyAppTest, AtRestOnEitherPanelNothingWakesTheLoop)
+{
+    Stage stage;
+    HeadlessDriver driver(stage);
+    ChainlyApp app(stage, {});
+    app.Start();
+    driver.OnDemand(5.0);
+    ASSERT_TRUE(driver.IsShown("Scenes/Game/MainPanel"));
+    auto rest = driver.OnDemand(10.0);
+    EXPECT_EQ(rest.drawn, 0) << "main panel";
+    EXPECT_LE(rest.frames, 10) << "main panel: at most a wake a second";
+
+    ASSERT_TRUE(driver.TapView("ButtonPlay"));
+    const auto start = driver.OnDemand(5.0);
+    EXPECT_GT(start.drawn, 10) << "the board comes in animated";
+    ASSERT_TRUE(driver.IsShown("Scenes/Game/GamePanel/Board/ParentBlocks/Block0"));
+    rest = driver.OnDemand(10.0);
+    EXPECT_EQ(rest.drawn, 0) << "board";
+    EXPECT_LE(rest.frames, 10) << "board: at most a wake a second";
+}
+
 TEST_F(ChainlyAppTest, WithoutADataFolderTheGameStillPlays)
 {
     Stage stage;

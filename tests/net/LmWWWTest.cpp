@@ -255,5 +255,36 @@ namespace {
         EXPECT_EQ(www.PendingCount(), 1u);
     }
 
+
+    TEST_F(LmWWWTest, TheFramePumpTellsTheLoopWhatArrivedAndWhatStillWaits)
+    {
+        NetworkFrame::Outcome idle = NetworkFrame::Pump(www);
+        EXPECT_FALSE(idle.delivered);
+        EXPECT_FALSE(idle.waiting) << "nothing sent: the loop may sleep";
+
+        // The first answer's handler posts again at once, so as many stay in flight as before.
+        Reports reports;
+        bool first = true;
+        www.POST("http://h/p", LmWWW::Form::object(), [&](bool, std::optional<std::string>) {
+            if (first)
+                www.POST("http://h/q", LmWWW::Form::object(), reports.Handler(), 30);
+            first = false;
+        }, 30);
+        NetworkFrame::Outcome sent = NetworkFrame::Pump(www);
+        EXPECT_FALSE(sent.delivered);
+        EXPECT_TRUE(sent.waiting) << "in flight: the loop keeps pumping";
+
+        http.Answer(http.sent[0].id, 200, "{}");
+        NetworkFrame::Outcome answered = NetworkFrame::Pump(www);
+        EXPECT_TRUE(answered.delivered);
+        EXPECT_TRUE(answered.waiting);
+
+        clock.Advance(31);
+        NetworkFrame::Outcome timedOut = NetworkFrame::Pump(www);
+        EXPECT_TRUE(timedOut.delivered) << "a time-out reports too";
+        EXPECT_FALSE(timedOut.waiting);
+        EXPECT_EQ(reports.list.size(), 1u);
+    }
+
 }
 }

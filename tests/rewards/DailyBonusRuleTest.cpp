@@ -1,10 +1,15 @@
 #include "rewards/DailyBonusBook.h"
 #include "rewards/DailyBonusRule.h"
 #include "rewards/SecondCountdown.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Scope.h"
+#include "engine/Stage.h"
+#include "engine/TextView.h"
 #include "support/LocalPlayerRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace chainly {
@@ -101,6 +106,28 @@ TEST(SecondCountdown, DropsWhatAFrameBringsBeyondAFullSecond)
     // A long frame takes one second off, never more.
     EXPECT_TRUE(countdown.Advance(5.0f));
     EXPECT_EQ(countdown.Remain(), 8);
+}
+
+TEST(SecondCountdown, ALabelThatCountsDownRedrawsOnceASecondNotEveryFrame)
+{
+    Stage stage;
+    HeadlessDriver driver(stage);
+    Scope scope(stage);
+    auto* label = stage.Root().Add<TextView>("TextRemain", "10");
+    driver.OnDemand(1.0);
+    SecondCountdown countdown;
+    bool ended = false;
+    countdown.Start(scope, 10, [&](std::int64_t remain) { label->SetText(std::to_string(remain)); }, [&] { ended = true; });
+
+    const auto count = driver.OnDemand(5.0);
+    EXPECT_EQ(label->Text(), "5");
+    EXPECT_EQ(count.drawn, 5);
+    EXPECT_LE(count.frames, 2 * 5 + 1) << "a wake near each second, not sixty";
+
+    driver.OnDemand(5.5);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(label->Text(), "0");
+    EXPECT_FALSE(stage.SecondsToNextFrame().has_value()) << "an ended countdown lets the loop sleep";
 }
 
 TEST(DailyBonusBook, ARunOverTheRecordSurvivesARestart)

@@ -154,6 +154,11 @@ const std::vector<OptionSpec>& OptionTable()
                 o.saveWitnessPath = std::string(v);
                 return true;
             } },
+        { "--trace-frames", "", "log each tap's time and the time its first frame was presented (latency)",
+            [](FrontendOptions& o, std::string_view, std::string&) {
+                o.traceFrames = true;
+                return true;
+            } },
         { "--help", "", "show this help",
             [](FrontendOptions& o, std::string_view, std::string&) {
                 o.showHelp = true;

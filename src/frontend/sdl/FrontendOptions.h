@@ -28,6 +28,8 @@ struct FrontendOptions {
     bool showHelp { false };
     // Appends a JSON line per save of the stores (SaveWitness), for crash checks; empty for none.
     std::string saveWitnessPath;
+    // Logs the latency from each press to the present of the first frame drawn after it.
+    bool traceFrames { false };
 
     // Scripted runs and screenshots step exactly 1/60 s per frame and draw with the software renderer,
     // so that their pictures compare equal.

@@ -99,7 +99,14 @@ bool GameHost::Open()
     if (!m_options.serverUrl.empty())
         m_services.network.ServerUrl = m_options.serverUrl;
     m_services.www.SetRealTime([this] { return m_stage.Clock().RealTime(); });
-    m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] { NetworkFrame::Pump(m_services.www); });
+    m_networkHook = m_stage.AddFrameHook(FramePhase::AfterClock, [this] {
+        const NetworkFrame::Outcome network = NetworkFrame::Pump(m_services.www);
+        if (network.delivered)
+            m_stage.RequestRedraw();
+        // Exchanges move only when pumped: keep the frames coming (they draw nothing by themselves).
+        if (network.waiting)
+            m_stage.RequestFrameWithin(m_frontend.RefreshSeconds());
+    });
 
     m_flushHook = m_stage.AddFrameHook(FramePhase::BeforeDraw, [this] {
         // A full or failing disk keeps the stores' changes in memory; they are tried again each second.
@@ -110,6 +117,13 @@ bool GameHost::Open()
         }
         m_files.FlushPending();
         m_platform->AfterFlush(m_files);
+        // A pass still running holds this frame's writes back: the next frame must hand them on,
+        // even when nothing else wakes the loop.
+        if (m_files.HasFlushWork())
+            m_stage.RequestFrameWithin(m_frontend.RefreshSeconds());
+        // Changes a failed write left in memory are tried again at their time, also at rest.
+        if (m_storesFailing)
+            m_stage.RequestFrameWithin(m_nextStoreRetry - now);
     });
 
     LoadLanguages();

@@ -12,12 +12,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace chainly {
 
 namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
+// A wait for the next due call is cut into pieces of at most an hour (SDL takes milliseconds as int).
+constexpr double LONGEST_WAIT_MS = 3600.0 * 1000.0;
 
 std::string AssetsFolder()
 {
@@ -82,7 +86,6 @@ bool SdlFrontend::Open()
 
     if (!m_options.Deterministic()) {
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        m_vsync = m_renderer != nullptr;
     }
     if (!m_renderer) {
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -95,7 +98,6 @@ bool SdlFrontend::Open()
     SDL_RendererInfo info {};
     if (SDL_GetRendererInfo(m_renderer, &info) == 0) {
         m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     // Text input only while a field has the focus (SDL starts it by default on the desktop).
     SDL_StopTextInput();
@@ -161,6 +163,18 @@ void SdlFrontend::HandleEvent(const SDL_Event& e, Stage& stage, bool acceptInput
     switch (e.type) {
     case SDL_QUIT: quit = true; return;
     case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: m_windowDirty = true; break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            m_windowDirty = true;
+            UpdateRefreshRate();
+            break;
+        default: break;
+        }
         if (!acceptInput)
             return;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -175,8 +189,11 @@ void SdlFrontend::HandleEvent(const SDL_Event& e, Stage& stage, bool acceptInput
     if (!acceptInput)
         return;
 
-    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
         UpdateDragThreshold(stage);
+        if (m_options.traceFrames)
+            TraceInput(e);
+    }
 
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -253,6 +270,10 @@ void SdlFrontend::BeginLoop(Stage& stage, std::function<bool()> wantsQuit, Scrip
             SDL_StopTextInput();
     };
     m_lastCounter = SDL_GetPerformanceCounter();
+    m_frameStart = 0;
+    m_windowDirty = true;
+    m_presentedFrames = 0;
+    UpdateRefreshRate();
     m_framesSinceScript = 0;
     m_forwardedFrames = 0;
     m_status = 0;
@@ -268,10 +289,28 @@ bool SdlFrontend::RunFrame()
 
     bool scripting = script && !script->Finished() && !script->WantsQuit();
     bool forwarding = fastForward && fastForward();
+    const bool acceptInput = !forwarding && (!fixedStep || (script && !scripting && !screenshot));
     bool quit = false;
+
+    // Deterministic runs draw every frame at fixed steps; fast-forward runs flat out. Everything else
+    // runs frames on demand, each at least a refresh after the one before.
+    const bool onDemand = !fixedStep && !forwarding;
+    const bool paced = !forwarding && !(fixedStep && (scripting || screenshot));
+    std::optional<double> planned = 0.0;
+#ifndef __EMSCRIPTEN__
+    if (onDemand)
+        planned = WaitForNextFrame(stage, acceptInput, quit);
+    if (paced && m_frameStart != 0) {
+        const double since = static_cast<double>(SDL_GetPerformanceCounter() - m_frameStart) / frequency;
+        if (const double rest = m_pacer.WaitBeforeFrame(since); rest > 0.0)
+            SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+    }
+#endif
+    m_frameStart = SDL_GetPerformanceCounter();
+
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        HandleEvent(event, stage, !forwarding && (!fixedStep || (script && !scripting && !screenshot)), quit);
+        HandleEvent(event, stage, acceptInput, quit);
     if (quit)
         return false;
     if (script) {
@@ -295,17 +334,28 @@ bool SdlFrontend::RunFrame()
     }
 
     Uint64 now = SDL_GetPerformanceCounter();
-    double step = fixedStep || forwarding ? FRAME_SECONDS : std::clamp(static_cast<double>(now - m_lastCounter) / frequency, 0.0, 0.1);
+    // A stalled frame counts at most 0.1 s, so animations do not jump; a planned sleep counts in full:
+    // nothing moved during it, and what falls due at its end must be due in this frame.
+    const double elapsed = static_cast<double>(now - m_lastCounter) / frequency;
+    const double longest = std::max(0.1, planned ? *planned + 0.1 : elapsed);
+    double step = fixedStep || forwarding ? FRAME_SECONDS : std::clamp(elapsed, 0.0, longest);
+    // What the loop slept through: tweens that this frame starts get one refresh, not the sleep.
+    const double idle = planned && *planned == 0.0 ? 0.0 : std::max(0.0, step - m_pacer.RefreshSeconds());
     m_lastCounter = now;
     if (onStep)
         onStep(step);
-    stage.Frame(step);
+    stage.Frame(step, idle);
     if (m_wantsQuit && m_wantsQuit())
         return false;
 
+    const bool changed = stage.TakeRedraw();
     // Fast-forwarding draws one frame in four: the game runs at several times its speed on screen.
     if (forwarding && (++m_forwardedFrames % FORWARD_DRAW_EVERY) != 0)
         return true;
+    // A frame that would look like the last one is not drawn: the window still shows it.
+    if (onDemand && !changed && !m_windowDirty)
+        return true;
+    m_windowDirty = false;
     SDL_Rect area = DrawFrame(stage);
     if (screenshot && (!script || script->Finished()) && !forwarding) {
         ++m_framesSinceScript;
@@ -319,15 +369,59 @@ bool SdlFrontend::RunFrame()
         }
     }
     SDL_RenderPresent(m_renderer);
-
-    // Without vsync, pace to 60 frames per second, except while a script fast-forwards.
-    bool noPacing = forwarding || (fixedStep && (scripting || screenshot));
-    if (!m_vsync && !noPacing) {
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < FRAME_SECONDS)
-            SDL_Delay(static_cast<Uint32>((FRAME_SECONDS - spent) * 1000.0));
-    }
+    ++m_presentedFrames;
+    if (m_options.traceFrames)
+        TracePresent();
     return true;
+}
+
+std::optional<double> SdlFrontend::WaitForNextFrame(Stage& stage, bool acceptInput, bool& quit)
+{
+    if (m_windowDirty)
+        return 0.0;
+    std::optional<double> wait = stage.SecondsToNextFrame();
+    if (wait && *wait <= 0.0)
+        return 0.0;
+    SDL_Event event;
+    int got = 0;
+    if (wait) {
+        // Rounded up: waking a hair early would only run a frame with nothing due yet.
+        const double ms = std::min(std::ceil(*wait * 1000.0), LONGEST_WAIT_MS);
+        got = SDL_WaitEventTimeout(&event, static_cast<int>(ms));
+    } else {
+        got = SDL_WaitEvent(&event);
+    }
+    if (got)
+        HandleEvent(event, stage, acceptInput, quit);
+    return wait;
+}
+
+void SdlFrontend::UpdateRefreshRate()
+{
+    SDL_DisplayMode mode {};
+    const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : -1;
+    double hz = 0.0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+        hz = mode.refresh_rate;
+    m_pacer.SetRefreshRate(hz);
+}
+
+void SdlFrontend::TraceInput(const SDL_Event& event)
+{
+    if (m_tracedInput == 0)
+        m_tracedInput = std::max<Uint32>(1, event.common.timestamp);
+}
+
+void SdlFrontend::TracePresent()
+{
+    if (m_tracedInput == 0)
+        return;
+    const Uint32 ticks = SDL_GetTicks();
+    const auto unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const Uint32 latency = ticks - m_tracedInput;
+    Log::Info("Frame trace: press presented " + std::to_string(latency) + " ms after it arrived (present at unix ms "
+        + std::to_string(static_cast<std::int64_t>(unixMs)) + ")");
+    m_tracedInput = 0;
 }
 
 void SdlFrontend::EndLoop()

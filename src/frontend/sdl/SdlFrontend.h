@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EventSystemDragModifier.h"
+#include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/FrontendOptions.h"
 #include "frontend/sdl/Letterbox.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace chainly {
 
@@ -20,10 +22,14 @@ class Stage;
 // The desktop window and its frame loop.
 //
 // The window opens at the requested size (450 x 800 points by default), resizable, HiDPI-aware; the canvas
-// keeps 9:16 inside it with bars. Frames run at 60 per second with vsync. Normal runs use an accelerated
+// keeps 9:16 inside it with bars. Frames run at the display's refresh rate while something moves and not at
+// all while nothing does: a frame is drawn only when the stage says its picture changed, and between
+// frames the loop sleeps until the next input, the next due call or hook, whichever comes first. The
+// loop paces itself to the refresh rate whatever vsync claims (FramePacer). Normal runs use an accelerated
 // renderer when there is one and fall back to the software renderer (the only one under
 // SDL_VIDEODRIVER=dummy); deterministic runs (a script or a screenshot) always draw in software and step
-// exactly 1/60 s per frame, as fast as they can while a script plays.
+// exactly 1/60 s per frame and draw every frame, as fast as they can while a script plays. In the browser
+// the page's animation frames pace the loop; a frame with nothing new draws nothing there too.
 //
 // Input: the left mouse button and the first finger are the touch; Escape and the Android back key are the
 // back key; Backspace, Enter and text input reach a focused text field. A scripted run ignores the
@@ -55,6 +61,10 @@ public:
     void EndLoop();
     // The process's exit status: 1 when a screenshot could not be written.
     int Status() const { return m_status; }
+    // One refresh of the window's display (1/60 s when the display does not say).
+    double RefreshSeconds() const { return m_pacer.RefreshSeconds(); }
+    // Frames presented since BeginLoop.
+    long PresentedFrames() const { return m_presentedFrames; }
 
     // Called with each frame's step before the stage runs it (a fixed-step clock follows it).
     std::function<void(double)> onStep;
@@ -73,6 +83,12 @@ private:
     void UpdateDragThreshold(Stage& stage);
     Vec2 WindowToCanvas(float windowX, float windowY) const;
     bool WriteScreenshot(const std::string& path, const SDL_Rect& area);
+    void UpdateRefreshRate();
+    // Sleeps until an event arrives or the stage's next frame is due; the time planned, or nothing
+    // when only an event could end the wait. Never in deterministic, fast-forwarded or browser runs.
+    std::optional<double> WaitForNextFrame(Stage& stage, bool acceptInput, bool& quit);
+    void TraceInput(const SDL_Event& event);
+    void TracePresent();
 
     FrontendOptions m_options;
     bool m_sdlReady { false };
@@ -80,7 +96,6 @@ private:
     SDL_Window* m_window { nullptr };
     SDL_Renderer* m_renderer { nullptr };
     bool m_software { false };
-    bool m_vsync { false };
     std::unique_ptr<FontLibrary> m_fonts;
     std::unique_ptr<PictureCache> m_pictures;
     std::unique_ptr<SdlPainter> m_painter;
@@ -97,6 +112,15 @@ private:
     int m_framesSinceScript { 0 };
     long m_forwardedFrames { 0 };
     int m_status { 0 };
+
+    FramePacer m_pacer;
+    // Counter at the previous frame's start; 0 before the first.
+    Uint64 m_frameStart { 0 };
+    // The window was exposed, resized or moved to another display: its picture must be drawn again.
+    bool m_windowDirty { true };
+    long m_presentedFrames { 0 };
+    // --trace-frames: when the oldest press not yet on screen arrived (SDL ticks), 0 for none.
+    Uint32 m_tracedInput { 0 };
 };
 
 }
