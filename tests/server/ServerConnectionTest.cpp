@@ -188,6 +188,30 @@ TEST_F(ServerConnectionTest, ConnectionsOverTheCapOfAnAddressAreClosedWhileOther
     EXPECT_TRUE(served);
 }
 
+TEST_F(ServerConnectionTest, NearTheTotalCapIdleConnectionsMakeWayForRequests)
+{
+    // Three quarters of 8: the seventh connection puts the server under pressure.
+    StartServer({ "--max-connections", "8" });
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 6; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(m_server.Port()));
+        ASSERT_TRUE(idle.back()->Connected());
+    }
+    ASSERT_TRUE(idle[0]->Send(kHealth));
+    ASSERT_TRUE(idle[0]->ReadAnswer()) << "kept open after its answer, idle again";
+    RawConnection request(m_server.Port());
+    ASSERT_TRUE(request.Send(kHealth));
+    auto answer = request.ReadAnswer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "ok\n");
+    for (std::size_t i = 0; i < idle.size(); ++i)
+        EXPECT_TRUE(idle[i]->ClosedByServer(std::chrono::seconds(3))) << "idle connection " << i;
+    // With room again, a new connection is served.
+    RawConnection later(m_server.Port());
+    ASSERT_TRUE(later.Send(kHealth));
+    EXPECT_TRUE(later.ReadAnswer());
+}
+
 TEST_F(ServerConnectionTest, SlowAndIdleClientsAreCutAtTheirDeadlines)
 {
     StartServer({ "--request-timeout", "1", "--keep-alive-timeout", "1" });
@@ -220,20 +244,20 @@ TEST_F(ServerConnectionTest, SlowAndIdleClientsAreCutAtTheirDeadlines)
     EXPECT_EQ(health->status, 200);
 }
 
-TEST_F(ServerConnectionTest, StopLetsARequestInFlightFinish)
+TEST_F(ServerConnectionTest, StoppingClosesKeptConnectionsAndAnswersWhatItTookWhole)
 {
     StartServer();
-    RawConnection idle(m_server.Port());
+    RawConnection kept(m_server.Port());
+    ASSERT_TRUE(kept.Send(kHealth));
+    ASSERT_TRUE(kept.ReadAnswer()) << "a connection kept open after its answer";
     RawConnection busy(m_server.Port());
-    ASSERT_TRUE(idle.Connected() && busy.Connected());
     ASSERT_TRUE(busy.Send(Login("stopping")));
     EXPECT_EQ(m_server.Stop(SIGTERM), 0);
-    auto answer = busy.ReadAnswer(std::chrono::seconds(1));
-    if (answer) {
-        // Answered before or during the stop: whole, and the connection closes after it.
+    // The sign-in may have been cut before the server took it; if it was answered, then whole.
+    if (auto answer = busy.ReadAnswer(std::chrono::seconds(1))) {
         EXPECT_EQ(StatusOf(Parse(answer->body)), 10000);
     }
-    EXPECT_TRUE(idle.ClosedByServer(std::chrono::seconds(1)));
+    EXPECT_TRUE(kept.ClosedByServer(std::chrono::seconds(1)));
 }
 
 }
