@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libpng-dev fonts-dejavu-core fonts-nanum
   xvfb xauth xdotool imagemagick xdg-utils
-  nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev libcpp-httplib-dev libboost1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
   postgresql libpqxx-dev libicu-dev
   emscripten dpkg-dev chromium

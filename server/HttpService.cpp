@@ -1,196 +1,256 @@
 #include "HttpService.h"
 
-#include "RequestFraming.h"
+#include "AccessLog.h"
+#include "ConnectionLimits.h"
+#include "HttpConnection.h"
+#include "HttpDispatcher.h"
+#include "WorkerPool.h"
 #include "platform/Log.h"
 
-#include <httplib.h>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
+#include <openssl/ssl.h>
+
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <optional>
-#include <string>
-
-#include <sys/socket.h>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace chainly {
 
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
 namespace {
 
-thread_local std::chrono::steady_clock::time_point t_started;
-thread_local int t_status = 0;
+// Request heads larger than this are refused with 431; the game's are a few hundred bytes.
+constexpr std::size_t kHeaderLimit = 8 * 1024;
+// Sweeps of idle connections under pressure, at most this often.
+constexpr auto kSweepInterval = std::chrono::milliseconds(100);
 
-// A browser sends a preflight before some fetches, and caches it for Access-Control-Max-Age
-// only per path: charged in full, the pair would halve a web player's rate.
-constexpr double kPreflightCost = 0.1;
-
-// Monitors probe often from one address; limiting them would report a healthy server as down.
-bool IsHealthCheck(const httplib::Request& req) { return (req.method == "GET" || req.method == "HEAD") && req.path == "/health"; }
-
-void Refuse(httplib::Response& res, const RequestFraming::Refusal& refusal)
+int IoThreads(int setting)
 {
-    res.status = refusal.http;
-    res.set_content(std::string(refusal.reason) + "\n", "text/plain");
+    if (setting > 0)
+        return setting;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(cores / 4, 2, 8);
 }
 
-// The form's fields from the body alone: the library merges the URL's query into the same
-// parameters, first, and a query is written to the logs of every proxy on the way.
-std::optional<std::string> FormField(const httplib::Request& req, const char* name)
-{
-    if (req.is_multipart_form_data()) {
-        // Multipart text fields arrive as files.
-        if (req.has_file(name))
-            return req.get_file_value(name).content;
-        return std::nullopt;
+}
+
+struct HttpService::Impl {
+    Impl(Router& router, const ServerSettings& s)
+        : settings(s)
+        , limits(s.maxConnectionsPerAddress, s.maxConnections)
+        , workers(s.threads, static_cast<std::size_t>(s.maxConnections))
+        , dispatcher(router, s.maxBodyBytes, s.rateLimit, s.corsOrigins)
+        , shared { dispatcher, workers, limits, log, Timeouts(s), kHeaderLimit, {}, {} }
+    {
+        if (!log.Open(s.accessLog))
+            Log::Error("cannot open the access log " + s.accessLog);
+        shared.closed = [this](HttpConnection& connection) {
+            limits.Release(connection.Address());
+            std::lock_guard lock(registryMutex);
+            registry.erase(&connection);
+        };
     }
-    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
-        return std::nullopt;
-    httplib::Params fields;
-    httplib::detail::parse_query_text(req.body, fields);
-    auto it = fields.find(name);
-    if (it == fields.end())
-        return std::nullopt;
-    return it->second;
-}
 
-}
+    ~Impl()
+    {
+        // Queued handlers hold connections and keep the network threads' work open: finish them
+        // first, then the connections go with the io_context.
+        workers.Stop();
+        retry.reset();
+        acceptor.reset();
+        acceptStrand.reset();
+        keepRunning.reset();
+        io.reset();
+    }
+
+    static HttpConnection::Timeouts Timeouts(const ServerSettings& s)
+    {
+        HttpConnection::Timeouts t;
+        t.request = std::chrono::milliseconds(s.requestTimeoutMs);
+        t.idle = std::chrono::milliseconds(s.keepAliveTimeoutMs);
+        t.idleUnderPressure = std::min(t.idle, std::chrono::milliseconds(1000));
+        return t;
+    }
+
+    bool MakeTls()
+    {
+        tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+        boost::system::error_code ec;
+        tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3
+                | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use,
+            ec);
+        if (!ec)
+            tls->use_certificate_chain_file(settings.tlsCert, ec);
+        if (!ec)
+            tls->use_private_key_file(settings.tlsKey, asio::ssl::context::pem, ec);
+        return !ec && SSL_CTX_check_private_key(tls->native_handle()) == 1;
+    }
+
+    void Accept()
+    {
+        acceptor->async_accept(asio::make_strand(*io), [this](boost::system::error_code ec, tcp::socket socket) {
+            if (!acceptor->is_open() || shared.stopping.load())
+                return;
+            if (ec) {
+                // Out of descriptors, most likely: let closing connections free some first.
+                retry->expires_after(std::chrono::milliseconds(50));
+                retry->async_wait([this](boost::system::error_code) { Accept(); });
+                return;
+            }
+            Admit(std::move(socket));
+            Accept();
+        });
+    }
+
+    void Admit(tcp::socket socket)
+    {
+        boost::system::error_code ec;
+        const auto peer = socket.remote_endpoint(ec);
+        if (ec)
+            return;
+        std::string address = peer.address().to_string();
+        if (limits.Admit(address) != ConnectionLimits::Admission::Admitted) {
+            // Closed at once: a connection over the cap costs nothing past this.
+            socket.close(ec);
+            return;
+        }
+        if (limits.UnderPressure())
+            SweepIdle();
+        socket.set_option(tcp::no_delay(true), ec); // an answer is one small write: never hold it back for an ACK
+        auto connection = HttpConnection::Make(std::move(socket), tls.get(), shared, std::move(address));
+        {
+            std::lock_guard lock(registryMutex);
+            registry.emplace(connection.get(), connection);
+        }
+        connection->Start();
+    }
+
+    std::vector<std::shared_ptr<HttpConnection>> Connections()
+    {
+        std::vector<std::shared_ptr<HttpConnection>> all;
+        std::lock_guard lock(registryMutex);
+        all.reserve(registry.size());
+        for (auto& [raw, weak] : registry) {
+            if (auto c = weak.lock())
+                all.push_back(std::move(c));
+        }
+        return all;
+    }
+
+    // Past the high-water mark idle keep-alive connections make way for ones with a request.
+    void SweepIdle()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastSweep < kSweepInterval)
+            return;
+        lastSweep = now;
+        for (auto& c : Connections())
+            c->CloseIfIdle();
+    }
+
+    void StopOnNetworkThread()
+    {
+        if (shared.stopping.exchange(true))
+            return;
+        boost::system::error_code ec;
+        acceptor->close(ec);
+        retry->cancel();
+        for (auto& c : Connections())
+            c->CloseForStop();
+        // The network threads return once the last connection has ended.
+        keepRunning.reset();
+    }
+
+    const ServerSettings& settings;
+    AccessLog log;
+    ConnectionLimits limits;
+    WorkerPool workers;
+    HttpDispatcher dispatcher;
+    HttpConnection::Shared shared;
+    std::mutex registryMutex;
+    std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> registry;
+    std::chrono::steady_clock::time_point lastSweep {};
+    std::unique_ptr<asio::ssl::context> tls;
+    // Declared after everything a connection reaches, so connections still queued in it end first.
+    std::optional<asio::io_context> io { std::in_place };
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning { asio::make_work_guard(*io) };
+    // The acceptor, its retry timer and Stop() take turns on one strand.
+    std::optional<asio::strand<asio::io_context::executor_type>> acceptStrand { asio::make_strand(*io) };
+    std::optional<tcp::acceptor> acceptor { std::in_place, *acceptStrand };
+    std::optional<asio::steady_timer> retry { std::in_place, *acceptStrand };
+};
 
 HttpService::HttpService(Router& router, const ServerSettings& settings)
-    : m_router(router)
-    , m_settings(settings)
-    , m_limiter(settings.rateLimit)
-    , m_cors(settings.corsOrigins)
+    : m_impl(std::make_unique<Impl>(router, settings))
 {
-    if (settings.Tls())
-        m_server = std::make_unique<httplib::SSLServer>(settings.tlsCert.c_str(), settings.tlsKey.c_str());
-    else
-        m_server = std::make_unique<httplib::Server>();
-    if (!m_log.Open(settings.accessLog))
-        Log::Error("cannot open the access log " + settings.accessLog);
-    Install();
 }
 
 HttpService::~HttpService() = default;
 
-void HttpService::Install()
-{
-    httplib::Server& s = *m_server;
-    const int threads = m_settings.threads;
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    s.set_payload_max_length(m_settings.maxBodyBytes);
-    // The library listens with a backlog of 5, which drops connections when many phones come at
-    // once; keep the socket so Bind() can widen it.
-    s.set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
-        m_listenSocket = sock;
-    });
-    s.set_read_timeout(10, 0);
-    s.set_write_timeout(10, 0);
-    // cpp-httplib gives each connection a thread for its whole life: a connection must let go of
-    // its thread soon, or a few quiet phones hold every thread.
-    s.set_keep_alive_timeout(5);
-    // One request per connection, answered with "Connection: close". The library reads a request
-    // through a 4 KiB read-ahead buffer that it drops once the request is answered, so requests
-    // sent behind it (pipelined) would be lost unanswered, and a body refused before it was read
-    // would be taken for the next request. Closing after each answer tells the client to send the
-    // rest again.
-    s.set_keep_alive_max_count(1);
-    s.set_tcp_nodelay(true); // an answer is one small write: never hold it back for an ACK
-
-    // A client that waits for "100 Continue" is refused before it sends the body at all.
-    s.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (auto refusal = RequestFraming::Check(req.method, req.headers, m_settings.maxBodyBytes)) {
-            t_started = std::chrono::steady_clock::now();
-            t_status = 0;
-            Refuse(res, *refusal);
-            return refusal->http;
-        }
-        return 100;
-    });
-    // Runs once the headers are in and before the library reads the body, so a body the server
-    // will not take is never buffered nor inflated.
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        t_started = std::chrono::steady_clock::now();
-        t_status = 0;
-        if (auto refusal = RequestFraming::Check(req.method, req.headers, m_settings.maxBodyBytes)) {
-            Refuse(res, *refusal);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (IsHealthCheck(req))
-            return httplib::Server::HandlerResponse::Unhandled;
-        const double now = std::chrono::duration<double>(t_started.time_since_epoch()).count();
-        const bool preflight = m_cors.Enabled() && req.method == "OPTIONS";
-        if (!m_limiter.Allow(req.remote_addr, now, preflight ? kPreflightCost : 1)) {
-            res.status = 429;
-            res.set_header("Retry-After", "1");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    // Runs for every answer, also the library's own 404 and 413 and the 429 above: a page that
-    // cannot read an error cannot tell it from a network failure.
-    s.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (auto allow = m_cors.AllowOrigin(req.get_header_value("Origin"))) {
-            res.set_header("Access-Control-Allow-Origin", *allow);
-            res.set_header("Vary", "Origin");
-        }
-    });
-    s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        AccessLog::Entry e;
-        e.remote = req.remote_addr;
-        e.method = req.method;
-        e.path = req.path;
-        e.http = res.status;
-        e.status = t_status;
-        e.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_started).count();
-        m_log.Write(e);
-    });
-
-    const auto handle = [this](const std::string& path) {
-        return [this, path](const httplib::Request& req, httplib::Response& res) {
-            const std::optional<std::string> params = FormField(req, "params");
-            Router::Outcome outcome = m_router.Handle(path, params ? &*params : nullptr);
-            t_status = outcome.status;
-            res.set_content(outcome.body, "application/json; charset=utf-8");
-        };
-    };
-    // Answered here, never by the router: a preflight carries no parameters and must not reach
-    // the database. A stranger's preflight is refused outright rather than left to the browser.
-    const auto answerPreflight = [this](const httplib::Request& req, httplib::Response& res) {
-        if (!m_cors.AllowOrigin(req.get_header_value("Origin"))) {
-            res.status = 403;
-            return;
-        }
-        res.status = 204;
-        res.set_header("Access-Control-Allow-Methods", CorsPolicy::kAllowMethods);
-        res.set_header("Access-Control-Allow-Headers", CorsPolicy::kAllowHeaders);
-        res.set_header("Access-Control-Max-Age", CorsPolicy::kMaxAgeSeconds);
-    };
-    for (const auto& [path, route] : m_router.Routes()) {
-        // The same path without its closing "/", for hand-made requests.
-        for (const std::string& p : { path, path.substr(0, path.size() - 1) }) {
-            s.Post(p, handle(path));
-            if (m_cors.Enabled())
-                s.Options(p, answerPreflight);
-        }
-    }
-    // For load balancers and monitors.
-    s.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok\n", "text/plain"); });
-}
-
 int HttpService::Bind()
 {
-    if (!m_server->is_valid()) {
+    Impl& s = *m_impl;
+    if (s.settings.Tls() && !s.MakeTls()) {
         Log::Error("the server could not start (for HTTPS: check the certificate and key files)");
         return -1;
     }
-    const int port = m_settings.port == 0 ? m_server->bind_to_any_port(m_settings.host)
-                                          : (m_server->bind_to_port(m_settings.host, m_settings.port) ? m_settings.port : -1);
-    if (port > 0 && m_listenSocket >= 0)
-        ::listen(m_listenSocket, SOMAXCONN);
-    return port;
+    boost::system::error_code ec;
+    tcp::resolver resolver(*s.io);
+    const auto found = resolver.resolve(s.settings.host, std::to_string(s.settings.port), tcp::resolver::passive, ec);
+    if (ec || found.empty()) {
+        Log::Error("cannot resolve " + s.settings.host + (ec ? ": " + ec.message() : ""));
+        return -1;
+    }
+    const tcp::endpoint endpoint = found.begin()->endpoint();
+    s.acceptor->open(endpoint.protocol(), ec);
+    if (!ec)
+        s.acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec)
+        s.acceptor->bind(endpoint, ec);
+    // A wide backlog: many phones come at once after an outage.
+    if (!ec)
+        s.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        Log::Error("cannot listen: " + ec.message());
+        return -1;
+    }
+    return s.acceptor->local_endpoint(ec).port();
 }
 
-bool HttpService::Serve() { return m_server->listen_after_bind(); }
+bool HttpService::Serve()
+{
+    Impl& s = *m_impl;
+    if (!s.acceptor->is_open())
+        return false;
+    s.Accept();
+    std::vector<std::thread> threads;
+    const int count = IoThreads(s.settings.ioThreads);
+    for (int i = 1; i < count; ++i)
+        threads.emplace_back([&s] { s.io->run(); });
+    s.io->run();
+    for (auto& t : threads)
+        t.join();
+    s.workers.Stop();
+    return true;
+}
 
-void HttpService::Stop() { m_server->stop(); }
+void HttpService::Stop()
+{
+    Impl& s = *m_impl;
+    asio::post(*s.acceptStrand, [&s] { s.StopOnNetworkThread(); });
+}
 
 }

@@ -1,45 +1,34 @@
 #pragma once
 
-#include "AccessLog.h"
-#include "CorsPolicy.h"
-#include "RateLimiter.h"
 #include "Router.h"
 #include "ServerSettings.h"
 
-#include <atomic>
-#include <functional>
 #include <memory>
-
-namespace httplib {
-class Server;
-}
 
 namespace chainly {
 
-// The HTTP(S) face of the router: one POST route per game path, the body limit and the framing it
-// refuses (RequestFraming), the access log, the rate limit and the CORS headers for the browser game.
+// The HTTP(S) face of the router. A few network threads serve every connection without blocking
+// (HttpConnection); the game's requests run on a pool of worker threads (--threads), since their
+// handlers wait for the database. Each request is screened from its head alone (RequestFraming,
+// the rate limit) before its body is read; connections are capped per client address and in all,
+// and bounded in time: a whole request from its first byte, and the idle time between requests.
 class HttpService {
 public:
     HttpService(Router& router, const ServerSettings& settings);
     ~HttpService();
+    HttpService(const HttpService&) = delete;
+    HttpService& operator=(const HttpService&) = delete;
 
     // Binds; the port actually bound (useful with port 0), or -1 on failure.
     int Bind();
     // Serves until Stop(); false when serving could not start.
     bool Serve();
-    // Safe from any thread; in-flight requests finish first.
+    // Safe from any thread: no new connections, idle ones close, in-flight requests finish first.
     void Stop();
 
 private:
-    void Install();
-
-    Router& m_router;
-    const ServerSettings& m_settings;
-    std::unique_ptr<httplib::Server> m_server;
-    AccessLog m_log;
-    RateLimiter m_limiter;
-    CorsPolicy m_cors;
-    int m_listenSocket { -1 };
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 }

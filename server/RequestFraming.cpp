@@ -7,7 +7,7 @@ namespace chainly {
 
 namespace {
 
-// The methods whose body the library reads before routing; any other leaves a body unread.
+// The methods that carry a body; any other must not send one.
 bool ReadsBody(const std::string& method)
 {
     return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
@@ -21,7 +21,7 @@ std::string Trimmed(const std::string& s)
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// Digits only: the library would read "abc" as 0 and "-1" as a length near 2^64.
+// Digits only: a lenient reader would take "abc" for 0 and "-1" for a length near 2^64.
 // Lengths too long to hold come back as the largest value, over any limit.
 std::optional<std::uint64_t> Length(const std::string& text)
 {
@@ -34,15 +34,14 @@ std::optional<std::uint64_t> Length(const std::string& text)
 
 }
 
-std::optional<RequestFraming::Refusal> RequestFraming::Check(const std::string& method, const httplib::Headers& headers, std::size_t maxBody)
+std::optional<RequestFraming::Refusal> RequestFraming::Check(const std::string& method, const HttpHeaders& headers, std::size_t maxBody)
 {
-    if (headers.count("Transfer-Encoding") > 0)
+    if (headers.Count("Transfer-Encoding") > 0)
         return Refusal { 411, "a body needs a Content-Length" };
 
     std::optional<std::string> declared;
-    const auto [first, last] = headers.equal_range("Content-Length");
-    for (auto it = first; it != last; ++it) {
-        const std::string value = Trimmed(it->second);
+    for (const std::string& raw : headers.All("Content-Length")) {
+        const std::string value = Trimmed(raw);
         if (!Length(value))
             return Refusal { 400, "malformed Content-Length" };
         if (declared && *declared != value)
@@ -50,9 +49,8 @@ std::optional<RequestFraming::Refusal> RequestFraming::Check(const std::string& 
         declared = value;
     }
 
-    const auto [encFirst, encLast] = headers.equal_range("Content-Encoding");
-    for (auto it = encFirst; it != encLast; ++it) {
-        if (strcasecmp(Trimmed(it->second).c_str(), "identity") != 0)
+    for (const std::string& encoding : headers.All("Content-Encoding")) {
+        if (strcasecmp(Trimmed(encoding).c_str(), "identity") != 0)
             return Refusal { 415, "compressed bodies are not accepted" };
     }
 
@@ -63,6 +61,8 @@ std::optional<RequestFraming::Refusal> RequestFraming::Check(const std::string& 
         return Refusal { 400, "this method takes no body" };
     if (length > maxBody)
         return Refusal { 413, "body too large" };
+    if (length > kMaxUrlEncodedBody && strncasecmp(Trimmed(headers.Get("Content-Type")).c_str(), "application/x-www-form-urlencoded", 33) == 0)
+        return Refusal { 413, "URL-encoded forms over 8 KiB are not accepted: send multipart/form-data" };
     return std::nullopt;
 }
 

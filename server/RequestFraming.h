@@ -1,6 +1,6 @@
 #pragma once
 
-#include <httplib.h>
+#include "HttpHeaders.h"
 
 #include <cstddef>
 #include <optional>
@@ -13,12 +13,15 @@ namespace chainly {
 // compressed (the game sends neither), so nothing is buffered or inflated past --max-body.
 class RequestFraming {
 public:
+    // A URL-encoded form is parsed whole into memory; the game sends multipart past 256 characters.
+    static constexpr std::size_t kMaxUrlEncodedBody = 8 * 1024;
+
     struct Refusal {
         int http { 400 };
         const char* reason { "" };
     };
 
-    static std::optional<Refusal> Check(const std::string& method, const httplib::Headers& headers, std::size_t maxBody);
+    static std::optional<Refusal> Check(const std::string& method, const HttpHeaders& headers, std::size_t maxBody);
 };
 
 }

@@ -60,8 +60,16 @@ serve options:
   --listen HOST:PORT            default 127.0.0.1:8470; port 0 picks a free one
   --tls-cert FILE --tls-key FILE   serve HTTPS instead of HTTP
   --max-body BYTES              largest request body (default 65536)
-  --threads N                   request threads, one per open connection (default 64)
-  --db-connections N            pooled database connections (default: one per thread on SQLite, 16 on PostgreSQL)
+  --threads N                   worker threads that run the game's requests (default 64); the
+                                connections themselves are served by the network threads
+  --io-threads N                network threads (default a quarter of the cores, 2 to 8)
+  --db-connections N            pooled database connections (default: one per worker on SQLite, 16 on PostgreSQL)
+  --max-connections N           open connections in all (default 10000)
+  --max-connections-per-address N  open connections of one client address (default 64; 0 = no
+                                cap, for a server behind a load balancer); more are closed at once
+  --request-timeout SECONDS     time for a whole request from its first byte (default 10)
+  --keep-alive-timeout SECONDS  time a connection may wait for its next request (default 5;
+                                shorter when the server nears --max-connections)
   --access-log -|off|FILE       one JSON line per request (default standard output)
   --rate-limit N                requests a second per client address, bursts of 10 s (default 20; 0 = off)
   --port-file FILE              write the bound port here once listening
@@ -182,6 +190,29 @@ std::optional<ServerSettings> ServerSettings::Parse(const std::vector<std::strin
                 return std::nullopt;
             }
             s.rateLimit = static_cast<double>(*n);
+        } else if (serve && (a == "--io-threads" || a == "--max-connections" || a == "--max-connections-per-address"
+                                || a == "--request-timeout" || a == "--keep-alive-timeout")) {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            const bool perAddress = a == "--max-connections-per-address";
+            const bool seconds = a == "--request-timeout" || a == "--keep-alive-timeout";
+            auto n = DecimalText::ParseInt(*v, perAddress ? 0 : 1, a == "--io-threads" ? 64 : seconds ? 3600 : 1000000);
+            if (!n) {
+                error = a + (perAddress ? " takes a whole number (0: no cap)" : seconds ? " takes a whole number of seconds" : " takes a positive whole number");
+                return std::nullopt;
+            }
+            const int i = static_cast<int>(*n);
+            if (a == "--io-threads")
+                s.ioThreads = i;
+            else if (a == "--max-connections")
+                s.maxConnections = i;
+            else if (perAddress)
+                s.maxConnectionsPerAddress = i;
+            else if (a == "--request-timeout")
+                s.requestTimeoutMs = i * 1000;
+            else
+                s.keepAliveTimeoutMs = i * 1000;
         } else if (serve && (a == "--max-body" || a == "--threads" || a == "--db-connections")) {
             auto v = value();
             if (!v)

@@ -23,8 +23,13 @@ struct ServerSettings {
     std::string tlsCert;           // both set: HTTPS
     std::string tlsKey;
     std::size_t maxBodyBytes { 64 * 1024 };
-    int threads { 64 };            // request threads: each holds one connection while it lives
-    int dbConnections { 0 };       // pooled database connections, shared by the threads; 0: see Storage()
+    int threads { 64 };            // worker threads that run the game's handlers
+    int ioThreads { 0 };           // network threads; 0: a quarter of the cores, 2 to 8
+    int dbConnections { 0 };       // pooled database connections, shared by the workers; 0: see Storage()
+    int maxConnections { 10000 };  // open connections in all
+    int maxConnectionsPerAddress { 64 }; // open connections of one client address, 0 = none
+    int requestTimeoutMs { 10000 };      // a whole request, head and body, from its first byte
+    int keepAliveTimeoutMs { 5000 };     // a connection waiting for its next request
     std::string accessLog { "-" }; // "-" standard output, "off", or a file
     double rateLimit { 20 };       // requests a second per client address, 0 = none
     std::string portFile;          // written with the bound port once listening

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <sys/resource.h>
 
 using namespace chainly;
 
@@ -37,8 +40,31 @@ void WatchSignals(HttpService& http, std::atomic<bool>& done, const sigset_t& se
     }
 }
 
-int Serve(const ServerSettings& settings)
+// Every open connection is a descriptor: take as many as the system lets this process have, and
+// keep the connection cap within them.
+ServerSettings WithinDescriptors(ServerSettings settings)
 {
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return settings;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    // The database, the log, the listener and the rest of the process need some too.
+    const rlim_t spare = 64 + static_cast<rlim_t>(settings.Storage().maxConnections);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < static_cast<rlim_t>(settings.maxConnections) + spare) {
+        settings.maxConnections = static_cast<int>(std::max<rlim_t>(16, limit.rlim_cur > spare ? limit.rlim_cur - spare : 16));
+        Log::Info("open files are limited to " + std::to_string(limit.rlim_cur) + ": at most " + std::to_string(settings.maxConnections)
+            + " connections");
+    }
+    return settings;
+}
+
+int Serve(const ServerSettings& given)
+{
+    const ServerSettings settings = WithinDescriptors(given);
     std::error_code ec;
     std::filesystem::create_directories(settings.dataDir, ec);
     if (settings.backend == StorageBackend::Sqlite && !std::filesystem::is_directory(settings.dataDir)) {

@@ -10,7 +10,9 @@
 //   chainly_server_load [--players N] [--readers N] [--seconds S] [--url HOST:PORT] [--server PATH]
 //                       [--db-dir DIR] [--db sqlite|postgres] [--postgres-url URL]
 // Without --url it starts its own server (127.0.0.1, free port, a temporary data folder, the
-// database named by --db) and stops it by its PID at the end.
+// database named by --db, no rate limit nor cap of connections per address: every player comes
+// from 127.0.0.1) and stops it by its PID at the end. A server given by --url needs the same
+// (--rate-limit 0, and --max-connections-per-address 0 past 64 players).
 #include "LatencyRecord.h"
 #include "ServerProcess.h"
 #include "SimulatedPlayer.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +64,8 @@ void HealthLoop(const std::string& host, int port, Clock::time_point until, Late
 
 int main(int argc, char** argv)
 {
+    // A connection the server has closed must count as a failed call, not end the run unreported.
+    std::signal(SIGPIPE, SIG_IGN);
     int players = 32;
     int readers = 0;
     int seconds = 10;
@@ -109,7 +114,10 @@ int main(int argc, char** argv)
             tempDir = mkdtemp(pattern);
             dataDir = tempDir;
         }
-        if (!own.Start(server, dataDir, dbArgs)) {
+        // Every player comes from 127.0.0.1: no cap of connections per address, as behind a load balancer.
+        std::vector<std::string> serverArgs = dbArgs;
+        serverArgs.insert(serverArgs.end(), { "--max-connections-per-address", "0" });
+        if (!own.Start(server, dataDir, serverArgs)) {
             std::fprintf(stderr, "could not start %s\n", server.c_str());
             own.Stop();
             removeTemp();

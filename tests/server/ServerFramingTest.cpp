@@ -75,7 +75,12 @@ TEST_F(ServerFramingTest, BodiesTheServerWillNotReadAreRefusedFromTheirHeaders)
         { "params in the query only", Post("/User/login/?params=" + LoginForm("query-device"), WithLength(""), ""), 200, 10013 },
     };
     for (const auto& c : cases) {
-        const RawExchange got = RawRequest(m_server.Port(), c.request);
+        // A refused request closes its connection on its own (its body, unread, cannot be told
+        // from the next request); an accepted one stays open unless the client asks to close.
+        std::string request = c.request;
+        if (c.http == 200)
+            request.insert(request.find("\r\n") + 2, "Connection: close\r\n");
+        const RawExchange got = RawRequest(m_server.Port(), request);
         ASSERT_EQ(got.Statuses(), std::vector<int> { c.http }) << c.what << "\n" << got.unparsed;
         EXPECT_TRUE(got.closed) << c.what << ": the server should hang up after its answer";
         EXPECT_TRUE(got.answers[0].Closes()) << c.what << ": " << got.answers[0].headers;
@@ -89,21 +94,17 @@ TEST_F(ServerFramingTest, BodiesTheServerWillNotReadAreRefusedFromTheirHeaders)
     EXPECT_EQ(health->status, 200);
 }
 
-TEST_F(ServerFramingTest, PipelinedRequestsAreAnsweredOrTheConnectionClosesAfterAnAnswer)
+TEST_F(ServerFramingTest, PipelinedRequestsAreAllAnswered)
 {
     std::string six;
     for (int i = 0; i < 6; ++i)
-        six += "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        six += std::string("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n") + (i == 5 ? "Connection: close\r\n" : "") + "\r\n";
     const RawExchange got = RawRequest(m_server.Port(), six);
-    ASSERT_FALSE(got.answers.empty()) << got.unparsed;
+    ASSERT_EQ(got.answers.size(), 6u) << got.unparsed;
     EXPECT_TRUE(got.closed) << "no answer left waiting";
     for (const auto& a : got.answers)
         EXPECT_EQ(a.status, 200);
-    // Fewer answers than requests are fine only when the last one tells the client to send the
-    // rest again on a new connection.
-    if (got.answers.size() < 6) {
-        EXPECT_TRUE(got.answers.back().Closes()) << got.answers.back().headers;
-    }
+    EXPECT_TRUE(got.answers.back().Closes()) << got.answers.back().headers;
     EXPECT_TRUE(got.unparsed.empty()) << got.unparsed;
 }
 

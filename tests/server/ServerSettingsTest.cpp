@@ -87,6 +87,31 @@ TEST(ServerSettingsTest, CorsOriginsAreExactOriginsAsBrowsersSendThem)
     EXPECT_FALSE(ParseServe({ "--cors-origin" }, error));
 }
 
+TEST(ServerSettingsTest, ConnectionCapsAndDeadlines)
+{
+    std::string error;
+    auto d = ParseServe({}, error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->maxConnectionsPerAddress, 64);
+    EXPECT_EQ(d->requestTimeoutMs, 10000);
+    EXPECT_EQ(d->keepAliveTimeoutMs, 5000);
+    auto s = ParseServe({ "--max-connections-per-address", "0", "--max-connections", "500", "--request-timeout", "1",
+                            "--keep-alive-timeout", "2", "--io-threads", "3", "--threads", "8" },
+        error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->maxConnectionsPerAddress, 0) << "no cap, behind a load balancer";
+    EXPECT_EQ(s->maxConnections, 500);
+    EXPECT_EQ(s->requestTimeoutMs, 1000);
+    EXPECT_EQ(s->keepAliveTimeoutMs, 2000);
+    EXPECT_EQ(s->ioThreads, 3);
+    EXPECT_EQ(s->threads, 8);
+    for (const char* bad : { "--max-connections", "--request-timeout", "--keep-alive-timeout", "--io-threads" }) {
+        EXPECT_FALSE(ParseServe({ bad, "0" }, error)) << bad;
+        EXPECT_FALSE(ParseServe({ bad, "x" }, error)) << bad;
+    }
+    EXPECT_FALSE(ParseServe({ "--max-connections-per-address", "-1" }, error));
+}
+
 TEST(ServerSettingsTest, RefusesHalfSettings)
 {
     std::string error;
