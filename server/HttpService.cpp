@@ -1,5 +1,6 @@
 #include "HttpService.h"
 
+#include "FormField.h"
 #include "RequestFraming.h"
 #include "platform/Log.h"
 
@@ -29,26 +30,6 @@ void Refuse(httplib::Response& res, const RequestFraming::Refusal& refusal)
 {
     res.status = refusal.http;
     res.set_content(std::string(refusal.reason) + "\n", "text/plain");
-}
-
-// The form's fields from the body alone: the library merges the URL's query into the same
-// parameters, first, and a query is written to the logs of every proxy on the way.
-std::optional<std::string> FormField(const httplib::Request& req, const char* name)
-{
-    if (req.is_multipart_form_data()) {
-        // Multipart text fields arrive as files.
-        if (req.has_file(name))
-            return req.get_file_value(name).content;
-        return std::nullopt;
-    }
-    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
-        return std::nullopt;
-    httplib::Params fields;
-    httplib::detail::parse_query_text(req.body, fields);
-    auto it = fields.find(name);
-    if (it == fields.end())
-        return std::nullopt;
-    return it->second;
 }
 
 }
@@ -146,7 +127,7 @@ void HttpService::Install()
 
     const auto handle = [this](const std::string& path) {
         return [this, path](const httplib::Request& req, httplib::Response& res) {
-            const std::optional<std::string> params = FormField(req, "params");
+            const std::optional<std::string> params = FormField::Read(req, "params");
             Router::Outcome outcome = m_router.Handle(path, params ? &*params : nullptr);
             t_status = outcome.status;
             res.set_content(outcome.body, "application/json; charset=utf-8");
