@@ -5,7 +5,7 @@
 //   1  the rest is JSON, sent in a valid envelope as it stands
 //   2  the same, with the signed-in player's "userId" and a valid "sessionToken" added where absent,
 //      so the handlers' field checks and their SQL are reached
-//   3  as 2, a day later (seasons turn, mails and coupons expire)
+//   3  as 2, a day later (seasons turn, mails and coupons expire), for the first five years
 //   4  no "params" field at all
 // Every answer must be one JSON object whose "result"."status" is a whole number equal to the
 // status the router reports.
@@ -32,6 +32,7 @@ namespace {
 
 constexpr std::int64_t kStart = 1767225600; // 2026-01-01, a Thursday
 constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kYearsOfDays = 5 * 365;
 // Well inside a token's 30 days, so the player's token is renewed before it runs out.
 constexpr std::int64_t kTokenRenewal = 20 * kDay;
 
@@ -70,7 +71,8 @@ public:
         const std::string& path = m_paths[data[0] % m_paths.size()];
         const int mode = data[1] % 5;
         const std::string rest(reinterpret_cast<const char*>(data + 2), size - 2);
-        if (mode == 3)
+        // Days pass for a few years of seasons, not for the millennia a long run would reach.
+        if (mode == 3 && m_clock.UnixSeconds() < kStart + kYearsOfDays * kDay)
             m_clock.SetUnixSeconds(m_clock.UnixSeconds() + kDay);
         if (m_clock.UnixSeconds() - m_signedInAt > kTokenRenewal)
             SignIn();
