@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 shift || true
 
-if ! command -v clang++-16 >/dev/null || [ ! -d /usr/lib/llvm-16/lib/clang/16/lib/linux ]; then
+if ! command -v clang++-16 >/dev/null || ! compgen -G "/usr/lib/llvm-16/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a" >/dev/null; then
   echo "fuzz: clang-16 or libclang-rt-16-dev is not installed; the fuzz targets are skipped"
   exit 0
 fi
@@ -21,8 +21,12 @@ fi
 build=${CHAINLY_FUZZ_BUILD:-build/fuzz}
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCHAINLY_FUZZ=ON \
   -DCHAINLY_FUZZ_OPT="${CHAINLY_FUZZ_OPT:-1}" >/dev/null
-cmake --build "$build" --target chainly_fuzzers --parallel "$(nproc)" | grep -v '^\[' || true
-[ -x "$build/fuzz/fuzz_server_router" ] || { echo "fuzz: the targets did not build"; exit 1; }
+if ! cmake --build "$build" --target chainly_fuzzers --parallel "$(nproc)" >"$build/build.log" 2>&1; then
+  grep -v '^\[' "$build/build.log" | head -50
+  echo "fuzz: the targets did not build (log in $build/build.log)"
+  exit 1
+fi
+grep -A3 'warning:' "$build/build.log" || true
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
