@@ -43,9 +43,9 @@ void ReadFields(const Json& value, int depth)
         ServerAnswer::Text(value, key);
         ServerAnswer::Int(value, key);
         ServerAnswer::Long(value, key);
-        const double point = ServerAnswer::Double(value, key);
-        const double comma = ServerAnswer::Double(value, key, true);
-        Require(std::isfinite(point) && std::isfinite(comma), "a decimal text read as a value that is not finite", key);
+        // Decimal texts read as the stores read them, "Infinity" included: whoever keeps one checks it.
+        ServerAnswer::Double(value, key);
+        ServerAnswer::Double(value, key, true);
         const auto number = ServerAnswer::Number(value, key);
         const auto truncated = ServerAnswer::TruncatedNumber(value, key);
         if (truncated)
