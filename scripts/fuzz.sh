@@ -70,7 +70,7 @@ run_one() {
   fi
   printf 'fuzz: %-18s %4ss %10s runs  FOUND (exit %s): %s\n' "$target" "$seconds" "${runs:-?}" "$rc" \
     "$(ls "$findings" | head -3 | tr '\n' ' ')"
-  grep -m3 -E 'ERROR|invariant|SUMMARY' "$log" | sed 's/^/      /'
+  grep -a -m3 -E 'ERROR|invariant|SUMMARY' "$log" | sed 's/^/      /' || true
   if [ -n "$scratch" ]; then
     mkdir -p "$build/findings/$target"
     cp "$findings"/* "$build/findings/$target/" 2>/dev/null || true
