@@ -37,4 +37,15 @@ fi
 # Tests never need a display or a sound card.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+status=0
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@" || status=$?
+
+# A few seconds of every fuzz target (fuzz/, built with clang-16 at -O0 in build/fuzz-quick), from
+# its seed corpus; a crash or broken invariant fails the command and its input is kept in
+# build/fuzz-quick/findings/. CHAINLY_TEST_FUZZ=0 leaves them out; scripts/fuzz.sh runs them long.
+if [ "${CHAINLY_TEST_FUZZ:-1}" != 0 ]; then
+  echo "Fuzz targets, ${CHAINLY_TEST_FUZZ_SECONDS:-5} s each:"
+  CHAINLY_FUZZ_SCRATCH=1 CHAINLY_FUZZ_OPT=0 CHAINLY_FUZZ_BUILD=build/fuzz-quick \
+    scripts/fuzz.sh "${CHAINLY_TEST_FUZZ_SECONDS:-5}" || status=1
+fi
+exit "$status"

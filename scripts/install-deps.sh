@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, the server, the tests and the benchmarks need.
+# Installs every Debian package the game, the server, the tests, the benchmarks and the fuzz targets
+# need (clang-16 and its libFuzzer runtime: clang 14 cannot compile libstdc++ 12's <ranges>).
 # Non-interactive and idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
   postgresql libpqxx-dev libicu-dev
   emscripten dpkg-dev chromium
+  clang-16 libclang-rt-16-dev
 )
 # Node.js and npm for the browser test: any installed ones do (this machine may have its own build).
 command -v node >/dev/null || packages+=(nodejs)

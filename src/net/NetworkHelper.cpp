@@ -19,16 +19,6 @@ namespace chainly {
 
 namespace {
 
-    std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
-    {
-        std::size_t at = 0;
-        while ((at = text.find(from, at)) != std::string::npos) {
-            text.replace(at, from.size(), to);
-            at += to.size();
-        }
-        return text;
-    }
-
     constexpr char32_t REPLACEMENT { 0xFFFD };
     bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
     bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -687,12 +677,8 @@ std::string NetworkHelper::CapText(const EscapeMatch& m)
     return out;
 }
 
-std::string NetworkHelper::UnicodeToString(const std::string& str)
+std::string NetworkHelper::DecodeEscapes(std::string_view text)
 {
-    if (str.empty())
-        return str;
-    const std::string text = ReplaceAll(str, "\\\\", PLACEHOLDER);
-
     std::string out;
     std::size_t copied = 0;
     char32_t high = 0; // a high surrogate waiting for its low half, 0 for none
@@ -709,7 +695,7 @@ std::string NetworkHelper::UnicodeToString(const std::string& str)
             high = 0;
         } else {
             flushHigh();
-            out.append(text, copied, m->position - copied);
+            out.append(text.substr(copied, m->position - copied));
             if (IsHighSurrogate(unit))
                 high = unit;
             else
@@ -718,8 +704,23 @@ std::string NetworkHelper::UnicodeToString(const std::string& str)
         copied = m->position + EscapeMatch::length;
     }
     flushHigh();
-    out.append(text, copied, std::string::npos);
-    return ReplaceAll(std::move(out), PLACEHOLDER, "\\\\");
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::string NetworkHelper::UnicodeToString(const std::string& str)
+{
+    // An escaped backslash is kept as written and ends the stretch of text being decoded, so
+    // the "u" after it stays literal; no stand-in text is used, as a server text may hold any.
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = str.find("\\\\"); at != std::string::npos; at = str.find("\\\\", from)) {
+        out += DecodeEscapes(std::string_view(str).substr(from, at - from));
+        out += "\\\\";
+        from = at + 2;
+    }
+    out += DecodeEscapes(std::string_view(str).substr(from));
+    return out;
 }
 
 std::optional<std::string> NetworkHelper::UnicodeToString(const std::optional<std::string>& str)

@@ -60,8 +60,6 @@ public:
 
     // A backslash, "u" and four hexadecimal digits, the digits captured as Value.
     static constexpr const char* DECODING_REGEX { "\\\\u(?<Value>[a-fA-F0-9]{4})" };
-    // "#!", three U+C00D, "!#": stands in for an escaped backslash while escapes are decoded.
-    static constexpr const char* PLACEHOLDER { "#!\xEC\x80\x8D\xEC\x80\x8D\xEC\x80\x8D!#" };
 
     // Posts through `www`, which must outlive the helper.
     explicit NetworkHelper(LmWWW& www)
@@ -309,6 +307,8 @@ public:
     static std::optional<EscapeMatch> NextEscape(std::string_view text, std::size_t from);
     // The text of one escape: the UTF-16 code unit that Value names, in UTF-8.
     static std::string CapText(const EscapeMatch& m);
+    // The escapes of a stretch of text that holds no escaped backslash.
+    static std::string DecodeEscapes(std::string_view text);
 
     // The latest reports asked for, in call order, whether or not a guard let them out: what
     // tests of the callers observe. Only the last REPORT_LOG_LIMIT are kept.

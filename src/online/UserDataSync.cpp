@@ -130,6 +130,10 @@ bool UserDataSync::IsRestorable(const ServerAnswer::Json& userData)
         // A field left out would be written as empty or 0: the answer is not a whole record.
         if (it == userData.end() || !it->is_string())
             return false;
+        // An infinite score ("1e999", "Infinity") would be kept and uploaded, and the server
+        // refuses every upload that carries one: the record could never be saved again.
+        if (field->kind == RecordKind::Double && !std::isfinite(NumberText::LenientDouble(it->get<std::string>())))
+            return false;
     }
     return NumberText::ParseInt(ServerAnswer::Text(userData, RecordKeys::userId.name)).value_or(0) > 0
         && !ServerAnswer::Text(userData, RecordKeys::uniqueId.name).empty();

@@ -42,6 +42,9 @@ namespace {
             { R"(\u00e9\u00E9 \u00Ea)", "\xC3\xA9\xC3\xA9 \xC3\xAA" }, // both cases of hex digits
             { R"(Kim\u0020Lee)", "Kim Lee" },
             { "\xEC\x80\x8D plain", "\xEC\x80\x8D plain" },
+            // Any text a name may hold comes out as it went in, escapes aside (found by fuzz_unicode_text).
+            { "\x9C#!\xEC\x80\x8D\xEC\x80\x8D\xEC\x80\x8D!#\xFE", "\x9C#!\xEC\x80\x8D\xEC\x80\x8D\xEC\x80\x8D!#\xFE" },
+            { R"(a\\b\)", R"(a\\b\)" },
             { R"(\ud83d\ude00!)", "\xF0\x9F\x98\x80!" }, // a surrogate pair is one character
             // Lone halves cannot be written in UTF-8: each becomes U+FFFD.
             { R"(\ud83d)", "\xEF\xBF\xBD" },

@@ -262,6 +262,10 @@ namespace {
             { "a field left out", false, 200, with("coinCount", nullptr) },
             { "a field of another kind", false, 200, with("coinCount", 500) },
             { "counts not a list", false, 200, with("userNumberCount", "NT3") },
+            // Found by fuzz_server_answer: a score text past the range of a double.
+            { "a score past any double", false, 200, with("bestScoreRecord", "11e3082") },
+            { "an infinite score", false, 200, with("currentScore", "-Infinity") },
+            { "a score that is no number", false, 200, with("preCurrentScore", "NaN") },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
