@@ -36,4 +36,13 @@ std::vector<std::string> HttpHeaders::All(std::string_view name) const
     return values;
 }
 
+std::string_view HttpHeaders::TrimSpace(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
 }

@@ -24,6 +24,8 @@ public:
     const std::vector<Field>& Fields() const { return m_fields; }
 
     static bool SameName(std::string_view a, std::string_view b);
+    // Without the spaces and tabs around it, as header values and parameters are compared.
+    static std::string_view TrimSpace(std::string_view s);
 
 private:
     std::vector<Field> m_fields;

@@ -1,45 +1,13 @@
 #include "IncomingRequest.h"
 
+#include "PercentEncoding.h"
+
 namespace chainly {
-
-namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}
 
 std::string IncomingRequest::DecodePath(std::string_view target)
 {
     target = target.substr(0, target.find('?'));
-    std::string path;
-    path.reserve(target.size());
-    for (std::size_t i = 0; i < target.size(); ++i) {
-        if (target[i] == '%' && i + 2 < target.size() && HexDigit(target[i + 1]) >= 0 && HexDigit(target[i + 2]) >= 0) {
-            path += static_cast<char>(HexDigit(target[i + 1]) * 16 + HexDigit(target[i + 2]));
-            i += 2;
-        } else {
-            path += target[i];
-        }
-    }
-    return path;
+    return PercentEncoding::Decode(target, false);
 }
 
 std::optional<IncomingRequest> IncomingRequest::ParseHead(std::string_view head)
@@ -79,7 +47,7 @@ std::optional<IncomingRequest> IncomingRequest::ParseHead(std::string_view head)
         if (colon == std::string_view::npos || colon == 0 || field.front() == ' ' || field.front() == '\t'
             || field.substr(0, colon).find_first_of(" \t") != std::string_view::npos)
             return std::nullopt;
-        r.headers.Add(std::string(field.substr(0, colon)), std::string(Trim(field.substr(colon + 1))));
+        r.headers.Add(std::string(field.substr(0, colon)), std::string(HttpHeaders::TrimSpace(field.substr(colon + 1))));
     }
     return r;
 }

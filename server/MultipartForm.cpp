@@ -1,5 +1,7 @@
 #include "MultipartForm.h"
 
+#include "HttpHeaders.h"
+
 #include <algorithm>
 
 #include <strings.h>
@@ -7,15 +9,6 @@
 namespace chainly {
 
 namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
@@ -35,7 +28,7 @@ std::optional<std::string> Parameter(std::string_view header, std::string_view n
         const auto eq = header.find('=', i);
         if (eq == std::string_view::npos)
             return std::nullopt;
-        const std::string_view key = Trim(header.substr(i, eq - i));
+        const std::string_view key = HttpHeaders::TrimSpace(header.substr(i, eq - i));
         i = eq + 1;
         while (i < header.size() && (header[i] == ' ' || header[i] == '\t'))
             ++i;
@@ -51,7 +44,7 @@ std::optional<std::string> Parameter(std::string_view header, std::string_view n
             ++i;
         } else {
             const auto semicolon = std::min(header.find(';', i), header.size());
-            value = std::string(Trim(header.substr(i, semicolon - i)));
+            value = std::string(HttpHeaders::TrimSpace(header.substr(i, semicolon - i)));
             i = semicolon;
         }
         if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0)
@@ -64,7 +57,7 @@ std::optional<std::string> Parameter(std::string_view header, std::string_view n
 
 std::optional<std::string> MultipartForm::Boundary(std::string_view contentType)
 {
-    if (!StartsWithNoCase(Trim(contentType), "multipart/form-data"))
+    if (!StartsWithNoCase(HttpHeaders::TrimSpace(contentType), "multipart/form-data"))
         return std::nullopt;
     auto boundary = Parameter(contentType, "boundary");
     if (!boundary || boundary->empty() || boundary->size() > kMaxBoundary)
@@ -116,7 +109,7 @@ std::optional<std::vector<MultipartForm::Part>> MultipartForm::Parse(std::string
             const std::string_view field = headers.substr(line, end - line);
             line = end + 2;
             if (StartsWithNoCase(field, "Content-Disposition:")) {
-                const std::string_view value = Trim(field.substr(20));
+                const std::string_view value = HttpHeaders::TrimSpace(field.substr(20));
                 if (!StartsWithNoCase(value, "form-data"))
                     return std::nullopt;
                 auto name = Parameter(value, "name");

@@ -13,13 +13,7 @@ bool ReadsBody(const std::string& method)
     return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
 }
 
-std::string Trimmed(const std::string& s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
+std::string Trimmed(const std::string& s) { return std::string(HttpHeaders::TrimSpace(s)); }
 
 // Digits only: a lenient reader would take "abc" for 0 and "-1" for a length near 2^64.
 // Lengths too long to hold come back as the largest value, over any limit.
