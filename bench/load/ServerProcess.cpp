@@ -14,34 +14,45 @@ extern char** environ;
 
 namespace chainly {
 
-bool ServerProcess::Start(const std::string& binary, const std::string& dataDir, const std::vector<std::string>& dbArgs)
+pid_t ServerProcess::Spawn(const std::vector<std::string>& args, int& stdoutFd)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return false;
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = { binary, "serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir, "--access-log", "off", "--rate-limit", "0" };
-    args.insert(args.end(), dbArgs.begin(), dbArgs.end());
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        m_pid = -1;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    stdoutFd = fds[0];
+    return pid;
+}
+
+bool ServerProcess::Start(const std::string& binary, const std::string& dataDir, const std::vector<std::string>& dbArgs)
+{
+    std::vector<std::string> args = { binary, "serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir, "--access-log", "off", "--rate-limit", "0" };
+    args.insert(args.end(), dbArgs.begin(), dbArgs.end());
+    int out = -1;
+    m_pid = Spawn(args, out);
+    if (out < 0)
+        return false;
     std::string line;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (m_pid > 0 && line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-        pollfd pfd { fds[0], POLLIN, 0 };
+        pollfd pfd { out, POLLIN, 0 };
         char c;
-        if (poll(&pfd, 1, 100) > 0 && read(fds[0], &c, 1) == 1)
+        if (poll(&pfd, 1, 100) > 0 && read(out, &c, 1) == 1)
             line.push_back(c);
     }
-    close(fds[0]);
+    close(out);
     const auto at = line.find("127.0.0.1:");
     m_port = at == std::string::npos ? 0 : std::atoi(line.c_str() + at + 10);
     return m_pid > 0 && m_port > 0;

@@ -21,6 +21,10 @@ public:
     void Stop();
 
     pid_t Pid() const { return m_pid; }
+
+    // Starts a program with its standard output on a pipe whose read end is given back; -1 when it
+    // could not start.
+    static pid_t Spawn(const std::vector<std::string>& args, int& stdoutFd);
     int Port() const { return m_port; }
 
 private:
