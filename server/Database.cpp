@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "ThreadName.h"
 #include "Schema.h"
 #include "SqliteConnection.h"
 #ifdef CHAINLY_HAS_PQXX
@@ -70,6 +71,7 @@ Database::~Database()
 void Database::StartCheckpoints(std::unique_ptr<SqlConnection> conn)
 {
     m_checkpointer = std::thread([this, conn = std::move(conn)] {
+        NameThisThread("db-checkpoint");
         std::unique_lock lock(m_mutex);
         while (!m_stop.wait_for(lock, std::chrono::seconds(1), [&] { return m_stopping; })) {
             lock.unlock();

@@ -1,5 +1,6 @@
 #include "GroupCommit.h"
 
+#include "ThreadName.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -11,7 +12,10 @@ GroupCommit::GroupCommit(std::unique_ptr<SqliteConnection> conn, std::size_t max
     : m_conn(std::move(conn))
     , m_maxBatch(std::max<std::size_t>(maxBatch, 1))
 {
-    m_thread = std::thread([this] { Loop(); });
+    m_thread = std::thread([this] {
+        NameThisThread("db-writer");
+        Loop();
+    });
 }
 
 GroupCommit::~GroupCommit()
@@ -21,26 +25,39 @@ GroupCommit::~GroupCommit()
         m_stopping = true;
     }
     m_queued.notify_all();
+    // Woken callers touch only their own tickets, never this object.
     m_thread.join();
-    // Callers woken by the last batch still hold the mutex on their way out.
-    std::unique_lock lock(m_mutex);
-    m_left.wait(lock, [&] { return m_callers == 0; });
+}
+
+void GroupCommit::Wake(Ticket& ticket)
+{
+    {
+        std::lock_guard lock(ticket.mutex);
+        ticket.done = true;
+    }
+    ticket.finished.notify_one();
 }
 
 bool GroupCommit::Run(const Job& job)
 {
-    Pending pending;
-    pending.job = &job;
-    std::unique_lock lock(m_mutex);
-    if (m_stopping)
-        return false;
-    ++m_callers;
-    m_queue.push_back(&pending);
+    auto ticket = std::make_shared<Ticket>();
+    ticket->job = &job;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return false;
+        m_queue.push_back(ticket);
+    }
     m_queued.notify_one();
-    pending.finished.wait(lock, [&] { return pending.done; });
-    if (--m_callers == 0)
-        m_left.notify_all();
-    return pending.kept;
+    {
+        std::unique_lock lock(ticket->mutex);
+        ticket->finished.wait(lock, [&] { return ticket->done; });
+    }
+    for (auto& next : ticket->next) {
+        if (next)
+            Wake(*next);
+    }
+    return ticket->kept;
 }
 
 std::size_t GroupCommit::Waiting() const
@@ -51,7 +68,7 @@ std::size_t GroupCommit::Waiting() const
 
 void GroupCommit::Loop()
 {
-    std::vector<Pending*> batch;
+    std::vector<std::shared_ptr<Ticket>> batch;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_queued.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
@@ -63,21 +80,28 @@ void GroupCommit::Loop()
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
         lock.unlock();
         RunBatch(batch);
-        lock.lock();
-        for (Pending* p : batch) {
-            p->done = true;
-            p->finished.notify_one();
+        // A tree: caller i wakes 2i+1 and 2i+2, so the last of 128 hears within seven wakes.
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            for (std::size_t k = 0; k < 2; ++k) {
+                const std::size_t child = 2 * i + 1 + k;
+                if (child < batch.size())
+                    batch[i]->next[k] = batch[child];
+            }
         }
+        const std::shared_ptr<Ticket> root = batch.front();
+        batch.clear();
+        Wake(*root);
+        lock.lock();
     }
 }
 
-void GroupCommit::RunBatch(const std::vector<Pending*>& batch)
+void GroupCommit::RunBatch(const std::vector<std::shared_ptr<Ticket>>& batch)
 {
     SqliteConnection& db = *m_conn;
     if (!db.Begin())
         return;
     bool intact = true;
-    for (Pending* p : batch) {
+    for (const auto& p : batch) {
         if (!db.Begin()) {
             intact = false;
             break;
@@ -105,7 +129,7 @@ void GroupCommit::RunBatch(const std::vector<Pending*>& batch)
         return;
     // Also lets go of the write lock when SQLite has already ended the transaction.
     db.Rollback();
-    for (Pending* p : batch)
+    for (const auto& p : batch)
         p->kept = false;
 }
 

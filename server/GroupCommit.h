@@ -36,24 +36,28 @@ public:
     std::size_t Waiting() const;
 
 private:
-    struct Pending {
+    struct Ticket {
         const Job* job { nullptr };
-        bool done { false };
         bool kept { false };
-        // One each, so the end of a batch wakes its own callers and none queued for the next.
+        // Each its own, so waking one caller locks nothing another needs.
+        std::mutex mutex;
         std::condition_variable finished;
+        bool done { false };
+        // Whom this caller wakes once woken itself: the end of a batch wakes one caller and the
+        // rest wake one another, so the writer starts the next batch at once. Waking a thread
+        // costs the waker as much as a small write.
+        std::shared_ptr<Ticket> next[2];
     };
+    static void Wake(Ticket& ticket);
     void Loop();
-    void RunBatch(const std::vector<Pending*>& batch);
+    void RunBatch(const std::vector<std::shared_ptr<Ticket>>& batch);
 
     std::unique_ptr<SqliteConnection> m_conn;
     std::size_t m_maxBatch { 1 };
     mutable std::mutex m_mutex;
     std::condition_variable m_queued;
-    std::vector<Pending*> m_queue;
+    std::vector<std::shared_ptr<Ticket>> m_queue;
     bool m_stopping { false };
-    int m_callers { 0 };
-    std::condition_variable m_left;
     std::thread m_thread;
 };
 

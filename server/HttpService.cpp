@@ -1,5 +1,6 @@
 #include "HttpService.h"
 
+#include "ThreadName.h"
 #include "AccessLog.h"
 #include "ConnectionLimits.h"
 #include "HttpConnection.h"
@@ -239,7 +240,10 @@ bool HttpService::Serve()
     std::vector<std::thread> threads;
     const int count = IoThreads(s.settings.ioThreads);
     for (int i = 1; i < count; ++i)
-        threads.emplace_back([&s] { s.io->run(); });
+        threads.emplace_back([&s] {
+            NameThisThread("http-io");
+            s.io->run();
+        });
     s.io->run();
     for (auto& t : threads)
         t.join();

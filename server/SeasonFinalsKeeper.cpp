@@ -1,6 +1,7 @@
 #include "SeasonFinalsKeeper.h"
 
 #include "SeasonFinals.h"
+#include "ThreadName.h"
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -10,7 +11,10 @@ namespace chainly {
 SeasonFinalsKeeper::SeasonFinalsKeeper(Database& db)
     : m_db(db)
 {
-    m_thread = std::thread([this] { Run(); });
+    m_thread = std::thread([this] {
+        NameThisThread("season-finals");
+        Run();
+    });
 }
 
 SeasonFinalsKeeper::~SeasonFinalsKeeper()

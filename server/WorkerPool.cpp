@@ -1,12 +1,17 @@
 #include "WorkerPool.h"
 
+#include "ThreadName.h"
+
 namespace chainly {
 
 WorkerPool::WorkerPool(int threads, std::size_t maxQueued)
     : m_maxQueued(maxQueued)
 {
     for (int i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { Run(); });
+        m_threads.emplace_back([this] {
+            NameThisThread("http-worker");
+            Run();
+        });
 }
 
 WorkerPool::~WorkerPool() { Stop(); }
