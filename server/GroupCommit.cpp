@@ -80,14 +80,9 @@ void GroupCommit::Loop()
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
         lock.unlock();
         RunBatch(batch);
-        // A tree: caller i wakes 2i+1 and 2i+2, so the last of 128 hears within seven wakes.
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            for (std::size_t k = 0; k < 2; ++k) {
-                const std::size_t child = 2 * i + 1 + k;
-                if (child < batch.size())
-                    batch[i]->next[k] = batch[child];
-            }
-        }
+        // The first caller wakes the rest: waking costs the waker several microseconds a
+        // thread, which the writer then spends on the next batch instead.
+        batch.front()->next.assign(batch.begin() + 1, batch.end());
         const std::shared_ptr<Ticket> root = batch.front();
         batch.clear();
         Wake(*root);

@@ -43,10 +43,10 @@ private:
         std::mutex mutex;
         std::condition_variable finished;
         bool done { false };
-        // Whom this caller wakes once woken itself: the end of a batch wakes one caller and the
-        // rest wake one another, so the writer starts the next batch at once. Waking a thread
-        // costs the waker as much as a small write.
-        std::shared_ptr<Ticket> next[2];
+        // Whom this caller wakes once woken itself: the end of a batch wakes one caller, which
+        // wakes the rest, so the writer starts the next batch at once. Waking a thread costs
+        // the waker as much as a small write.
+        std::vector<std::shared_ptr<Ticket>> next;
     };
     static void Wake(Ticket& ticket);
     void Loop();

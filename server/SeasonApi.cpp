@@ -17,34 +17,55 @@ struct SeasonReport {
 };
 
 // Adds the gain and reads the signal in one transaction, so two reports racing at the turn of a
-// season cannot both announce it.
-std::optional<SeasonReport> AddSeasonScore(SqlConnection& db, const ApiContext& c, double gain, SqlTransaction& tx)
+// season cannot both announce it. user: the player's row as read inside this transaction.
+std::optional<SeasonReport> AddSeasonScore(SqlConnection& db, const ApiContext& c, const UserRecord& user, double gain, SqlTransaction& tx)
 {
     auto season = SeasonCalendar::Current(db, c.now, c.config.GetInt("SEASON_LENGTH"));
     if (!season || !tx.Started())
         return std::nullopt;
-    auto user = Users::Find(db, c.user->userId);
-    if (!user)
-        return std::nullopt;
     SeasonReport report { *season };
     // The conditional update lets exactly one of two racing reports move the player on.
     auto moved = db.Run("UPDATE users SET last_season_id = ? WHERE user_id = ? AND (last_season_id IS NULL OR last_season_id < ?)",
-        { season->id, user->userId, season->id });
+        { season->id, user.userId, season->id });
     if (!moved.Ok())
         return std::nullopt;
-    report.isNew = moved.changes == 1 && user->lastSeasonId.has_value();
+    report.isNew = moved.changes == 1 && user.lastSeasonId.has_value();
     if (gain > 0
         && !db.Run("INSERT INTO season_scores (season_id, user_id, score, updated_at) VALUES (?, ?, ?, ?) "
                      "ON CONFLICT (season_id, user_id) DO UPDATE SET score = season_scores.score + excluded.score, "
                      "updated_at = excluded.updated_at",
-                    { season->id, user->userId, gain, c.now })
+                    { season->id, user.userId, gain, c.now })
                 .Ok())
         return std::nullopt;
-    auto score = db.Run("SELECT score FROM season_scores WHERE season_id = ? AND user_id = ?", { season->id, user->userId });
+    // Not RETURNING: SQLite buffers a returned row in a table of its own, which costs more.
+    auto score = db.Run("SELECT score FROM season_scores WHERE season_id = ? AND user_id = ?", { season->id, user.userId });
     if (!score.Ok())
         return std::nullopt;
     report.score = score.Empty() ? 0 : score.rows[0].Real(0);
     return report;
+}
+
+// Last season's results never change once it is over, so they are read off the writer, before
+// the report; only a report that finds the season turned meanwhile reads them again inside.
+struct LastResults {
+    std::optional<Season> season;
+    std::optional<CompactJson::Value> results;
+};
+
+LastResults ReadLastResults(ApiContext& c)
+{
+    LastResults last;
+    last.season = SeasonApi::CurrentSeason(c);
+    if (last.season)
+        last.results = SeasonApi::LastSeasonResults(c.db, *c.user, *last.season);
+    return last;
+}
+
+std::optional<CompactJson::Value> ResultsFor(SqlConnection& db, const ApiContext& c, LastResults& read, const Season& reported)
+{
+    if (read.season && read.season->id == reported.id)
+        return std::move(read.results);
+    return SeasonApi::LastSeasonResults(db, *c.user, reported);
 }
 
 }
@@ -96,10 +117,14 @@ Reply SeasonApi::SetLeaderBoardSeason(ApiContext& c)
     auto gain = c.params.DoubleText("seasonScore");
     if (!gain || *gain < 0 || *gain > kMaxSeasonGain)
         return Reply::WrongData();
+    LastResults last = ReadLastResults(c);
+    if (!last.results)
+        return Reply::Failure();
     return c.Write([&](SqlConnection& db) {
         SqlTransaction tx(db);
-        auto report = AddSeasonScore(db, c, *gain, tx);
-        auto results = report ? LastSeasonResults(db, *c.user, report->season) : std::nullopt;
+        auto user = Users::Find(db, c.user->userId);
+        auto report = user ? AddSeasonScore(db, c, *user, *gain, tx) : std::nullopt;
+        auto results = report ? ResultsFor(db, c, last, report->season) : std::nullopt;
         if (!results || !tx.Commit())
             return Reply::Failure();
         Reply reply;
@@ -124,18 +149,40 @@ Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
         return Reply::WrongData();
     // "userName" rides along but is ignored: names change only through the nickname rules.
     const std::string code = Users::CountryCode(*country);
+    LastResults last = ReadLastResults(c);
+    if (!last.results)
+        return Reply::Failure();
     return c.Write([&](SqlConnection& db) {
         SqlTransaction tx(db);
-        if (!tx.Started()
-            || !db.Run("UPDATE users SET avatar_index = ?, country_code = CASE WHEN ? = '' THEN country_code ELSE ? END, "
-                       "best_score = CASE WHEN best_score < ? THEN ? ELSE best_score END, "
-                       "best_power = CASE WHEN best_power < ? THEN ? ELSE best_power END, "
-                       "max_power_count = CASE WHEN max_power_count < ? THEN ? ELSE max_power_count END WHERE user_id = ?",
-                      { *avatar, code, code, *bestScore, *bestScore, *bestPower, *bestPower, *maxPowerCount, *maxPowerCount, c.user->userId })
-                    .Ok())
+        auto user = Users::Find(db, c.user->userId);
+        if (!tx.Started() || !user)
             return Reply::Failure();
-        auto report = AddSeasonScore(db, c, *gain, tx);
-        auto results = report ? LastSeasonResults(db, *c.user, report->season) : std::nullopt;
+        // Only what this report changes is written: every indexed column set costs its indexes
+        // an entry removed and put back, changed or not. The conditions stay in the statement,
+        // as PostgreSQL writers run side by side.
+        std::string sets;
+        std::vector<SqlValue> values;
+        auto set = [&](const char* assignment, std::initializer_list<SqlValue> v) {
+            sets += sets.empty() ? assignment : std::string(", ") + assignment;
+            values.insert(values.end(), v);
+        };
+        if (*avatar != user->avatarIndex)
+            set("avatar_index = ?", { *avatar });
+        if (!code.empty() && code != user->countryCode)
+            set("country_code = ?", { code });
+        if (*bestScore > user->bestScore)
+            set("best_score = CASE WHEN best_score < ? THEN ? ELSE best_score END", { *bestScore, *bestScore });
+        if (*bestPower > user->bestPower)
+            set("best_power = CASE WHEN best_power < ? THEN ? ELSE best_power END", { *bestPower, *bestPower });
+        if (*maxPowerCount > user->maxPowerCount)
+            set("max_power_count = CASE WHEN max_power_count < ? THEN ? ELSE max_power_count END", { *maxPowerCount, *maxPowerCount });
+        if (!sets.empty()) {
+            values.emplace_back(user->userId);
+            if (!db.Run("UPDATE users SET " + sets + " WHERE user_id = ?", values).Ok())
+                return Reply::Failure();
+        }
+        auto report = AddSeasonScore(db, c, *user, *gain, tx);
+        auto results = report ? ResultsFor(db, c, last, report->season) : std::nullopt;
         if (!results || !tx.Commit())
             return Reply::Failure();
         Reply reply;

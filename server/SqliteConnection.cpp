@@ -22,8 +22,21 @@ static std::shared_ptr<std::mutex> WriteLockFor(const std::string& path)
     return shared;
 }
 
+// SQLite counts every allocation under one lock of the whole process by default: with a
+// connection per request thread that lock is taken by all of them on every statement. Settable
+// only before SQLite starts, hence before the first connection opens.
+static void ConfigureOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK)
+            Log::Info("sqlite: memory statistics stay on (already started)");
+    });
+}
+
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path, int busyTimeoutMs)
 {
+    ConfigureOnce();
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -52,10 +65,10 @@ SqliteConnection::~SqliteConnection()
 
 sqlite3_stmt* SqliteConnection::Prepared(std::string_view sql)
 {
-    std::string key(sql);
-    auto it = m_statements.find(key);
+    auto it = m_statements.find(sql);
     if (it != m_statements.end())
         return it->second;
+    const std::string key(sql);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(m_db, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
         != SQLITE_OK) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
@@ -41,7 +42,12 @@ private:
     bool Control(const std::string& sql);
 
     sqlite3* m_db { nullptr };
-    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+    // Looked up by the caller's text itself: no copy of a long statement on every call.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> m_statements;
     // One per database file in this process. Writers queue on it instead of polling SQLite's
     // busy handler, which sleeps in steps of milliseconds; other processes still meet the busy timeout.
     std::shared_ptr<std::mutex> m_writeLock;

@@ -72,13 +72,41 @@ bool StoreField(SqlConnection& db, std::int64_t userId, const std::string& field
 }
 
 // Best records only ever rise: an old device uploading its older progress does not lower them.
-bool RaiseRecords(SqlConnection& db, std::int64_t userId, std::optional<double> bestScore, std::optional<std::int64_t> bestPower)
+// One statement for the avatar and both records: a record only rises, and the row is left
+// alone, its indexes too, when the upload raises nothing and names no avatar.
+bool UpdateAccount(SqlConnection& db, std::int64_t userId, std::optional<std::int64_t> avatarIndex, std::optional<double> bestScore,
+    std::optional<std::int64_t> bestPower)
 {
-    if (bestScore && !db.Run("UPDATE users SET best_score = ? WHERE user_id = ? AND best_score < ?", { *bestScore, userId, *bestScore }).Ok())
-        return false;
-    if (bestPower && !db.Run("UPDATE users SET best_power = ? WHERE user_id = ? AND best_power < ?", { *bestPower, userId, *bestPower }).Ok())
-        return false;
-    return true;
+    std::string sets;
+    std::string rises;
+    std::vector<SqlValue> values;
+    std::vector<SqlValue> riseValues;
+    auto add = [](std::string& text, const char* separator, const char* part) { text += text.empty() ? part : separator + std::string(part); };
+    if (avatarIndex) {
+        add(sets, ", ", "avatar_index = ?");
+        values.emplace_back(*avatarIndex);
+    }
+    if (bestScore) {
+        add(sets, ", ", "best_score = CASE WHEN best_score < ? THEN ? ELSE best_score END");
+        add(rises, " OR ", "best_score < ?");
+        values.insert(values.end(), { *bestScore, *bestScore });
+        riseValues.emplace_back(*bestScore);
+    }
+    if (bestPower) {
+        add(sets, ", ", "best_power = CASE WHEN best_power < ? THEN ? ELSE best_power END");
+        add(rises, " OR ", "best_power < ?");
+        values.insert(values.end(), { *bestPower, *bestPower });
+        riseValues.emplace_back(*bestPower);
+    }
+    if (sets.empty())
+        return true;
+    std::string sql = "UPDATE users SET " + sets + " WHERE user_id = ?";
+    values.emplace_back(userId);
+    if (!avatarIndex) {
+        sql += " AND (" + rises + ")";
+        values.insert(values.end(), riseValues.begin(), riseValues.end());
+    }
+    return db.Run(sql, values).Ok();
 }
 
 // The values the game sends are checked first and written together, so a request with one bad
@@ -142,7 +170,8 @@ bool StoreFields(SqlConnection& db, std::int64_t userId, const std::vector<std::
         sql += values.empty() ? "(?, ?, ?)" : ", (?, ?, ?)";
         values.insert(values.end(), { userId, field, value });
     }
-    sql += " ON CONFLICT (user_id, field) DO UPDATE SET value = excluded.value";
+    // A value sent again unchanged leaves its row, and the page it sits on, as they are.
+    sql += " ON CONFLICT (user_id, field) DO UPDATE SET value = excluded.value WHERE user_data.value <> excluded.value";
     return db.Run(sql, values).Ok();
 }
 
@@ -150,9 +179,7 @@ bool Apply(SqlConnection& db, std::int64_t userId, const Upload& up)
 {
     if (!StoreFields(db, userId, up.fields))
         return false;
-    if (up.avatarIndex && !db.Run("UPDATE users SET avatar_index = ? WHERE user_id = ?", { *up.avatarIndex, userId }).Ok())
-        return false;
-    return RaiseRecords(db, userId, up.bestScore, up.bestPower);
+    return UpdateAccount(db, userId, up.avatarIndex, up.bestScore, up.bestPower);
 }
 
 // The upload in a transaction of its own: all of it or, answered as a failure, none.

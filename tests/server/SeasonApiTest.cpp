@@ -95,6 +95,46 @@ TEST_P(SeasonApiTest, LateReportCarriesTheSignalInsideSeasonData)
     EXPECT_EQ(user->bestPower, 20);
 }
 
+// A report writes only what it changes; each step's expected row follows from the one before.
+TEST_P(SeasonApiTest, LateReportsRaiseRecordsAndKeepWhatTheyDoNotChange)
+{
+    const std::string id = Login("late-steps");
+    struct Step {
+        int avatar;
+        const char* country;
+        const char* best;
+        const char* power;
+        const char* maxCount;
+        std::int64_t wantAvatar;
+        const char* wantCountry;
+        double wantBest;
+        std::int64_t wantPower;
+        std::int64_t wantMaxCount;
+    };
+    const Step steps[] = {
+        { 1, "kr", "500", "12", "3", 1, "KR", 500, 12, 3 },
+        { 1, "kr", "500", "12", "3", 1, "KR", 500, 12, 3 }, // nothing changes
+        { 0, "", "400", "11", "2", 0, "KR", 500, 12, 3 }, // no country sent, lower records
+        { 0, "jp", "501", "12", "3", 0, "JP", 501, 12, 3 },
+        { 2, "jp", "10", "40", "9", 2, "JP", 501, 40, 9 },
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        const Json report = { { "userId", id }, { "userAvatarIndex", s.avatar }, { "userName", "GUEST" }, { "countryCode", s.country },
+            { "bestScoreRecord", s.best }, { "bestPowerRecord", s.power }, { "maxPowerCount", s.maxCount }, { "seasonScore", "1" } };
+        ASSERT_EQ(StatusOf(Call("/User/setLeaderBoardSeasonLateUpdate/", report)), 10000) << "step " << i;
+        auto lease = Db();
+        auto user = Users::Find(*lease, std::stoll(id));
+        ASSERT_TRUE(user);
+        EXPECT_EQ(user->avatarIndex, s.wantAvatar) << "step " << i;
+        EXPECT_EQ(user->countryCode, s.wantCountry) << "step " << i;
+        EXPECT_EQ(user->bestScore, s.wantBest) << "step " << i;
+        EXPECT_EQ(user->bestPower, s.wantPower) << "step " << i;
+        EXPECT_EQ(user->maxPowerCount, s.wantMaxCount) << "step " << i;
+    }
+    EXPECT_EQ(Report(id, "0")["score"], "5") << "every step's gain counted once";
+}
+
 TEST_P(SeasonApiTest, SeasonLengthChangeAppliesFromTheNextSeason)
 {
     auto lease = Db();

@@ -188,12 +188,27 @@ TEST_P(UserDataApiTest, BestRecordsNeverFall)
             { { "userId", id }, { "dragCount", "1" }, { "totalDragCount", "1" }, { "bestPowerRecord", power }, { "bestScoreRecord", score },
                 { "currentScore", "10" }, { "currentBestPower", "5" }, { "nextStartPower", "0" }, { "puzzleData", "null" } });
     };
-    ASSERT_EQ(end("5000", "15"), 10000);
-    ASSERT_EQ(end("100", "9"), 10000);
-    Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "recorddevice" }, { "deviceId", "recorddevice" } });
-    EXPECT_EQ(login["userData"]["bestScoreRecord"], "5000");
-    EXPECT_EQ(login["userData"]["bestPowerRecord"], "15");
-    EXPECT_EQ(login["userData"]["puzzleData"], "null");
+    // Each record rises on its own, whatever the other does; the same upload twice is kept.
+    const struct {
+        const char* score;
+        const char* power;
+        const char* keptScore;
+        const char* keptPower;
+    } steps[] = {
+        { "5000", "15", "5000", "15" },
+        { "100", "9", "5000", "15" },
+        { "6000", "9", "6000", "15" },
+        { "10", "20", "6000", "20" },
+        { "10", "20", "6000", "20" },
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(end(step.score, step.power), 10000);
+        Json login = Call("/User/login/", { { "loginType", "GUEST" }, { "loginId", "recorddevice" }, { "deviceId", "recorddevice" } });
+        EXPECT_EQ(login["userData"]["bestScoreRecord"], step.keptScore) << step.score << " " << step.power;
+        EXPECT_EQ(login["userData"]["bestPowerRecord"], step.keptPower) << step.score << " " << step.power;
+        EXPECT_EQ(login["userData"]["puzzleData"], "null");
+        EXPECT_EQ(login["userData"]["currentScore"], "10");
+    }
 }
 
 TEST_P(UserDataApiTest, KeyReportsTakeOnlyTheGamesKeys)
