@@ -48,9 +48,12 @@ std::unique_ptr<Database> Database::Open(const StorageSettings& settings)
         auto writer = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs);
         if (!writer)
             return nullptr;
+        // With a thread of its own to checkpoint, the writer never does: a checkpoint inside a
+        // commit copies pages and waits for two fsyncs while every queued write waits too.
+        auto checkpoints = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs);
+        if (checkpoints && writer->RunScript("PRAGMA wal_autocheckpoint=0"))
+            db->StartCheckpoints(std::move(checkpoints));
         db->m_writer = std::make_unique<GroupCommit>(std::move(writer), kMaxBatch);
-        if (auto conn = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs))
-            db->StartCheckpoints(std::move(conn));
     }
     return db;
 }

@@ -102,6 +102,10 @@ public:
         asio::post(m_stream.get_executor(), [self = Self()] {
             if (self->m_state == State::Idle)
                 self->Close();
+            // An answer on its way: the connection would be idle a moment later, once the sweep
+            // has relieved the pressure, and then wait out the whole keep-alive time.
+            else if (self->m_state == State::Writing && self->m_buffer.size() == 0)
+                self->m_closeAfterAnswer = true;
         });
     }
 
