@@ -48,12 +48,12 @@ std::unique_ptr<Database> Database::Open(const StorageSettings& settings)
         auto writer = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs);
         if (!writer)
             return nullptr;
-        // With a thread of its own to checkpoint, the writer never does: a checkpoint inside a
-        // commit copies pages and waits for two fsyncs while every queued write waits too.
-        auto checkpoints = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs);
-        if (checkpoints && writer->RunScript("PRAGMA wal_autocheckpoint=0"))
-            db->StartCheckpoints(std::move(checkpoints));
         db->m_writer = std::make_unique<GroupCommit>(std::move(writer), kMaxBatch);
+        // The writer keeps its own automatic checkpoint as well: the log starts again from its
+        // beginning only at a writer's checkpoint, and with readers always busy the thread's
+        // checkpoints alone let it grow by tens of megabytes a second.
+        if (auto conn = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs))
+            db->StartCheckpoints(std::move(conn));
     }
     return db;
 }
