@@ -23,7 +23,7 @@ function(chainly_layer target)
     add_library(${target} STATIC ${LAYER_SOURCES})
     # Compiled in batches: parsing the headers is most of a source's compile time. So file-local
     # names must not repeat within a layer.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${CHAINLY_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
     target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC nlohmann_json::nlohmann_json PRIVATE ${LAYER_DEPENDS})
   else()
