@@ -21,6 +21,9 @@ function(chainly_layer target)
   endforeach()
   if(compiled)
     add_library(${target} STATIC ${LAYER_SOURCES})
+    # Compiled in batches: parsing the headers is most of a source's compile time. So file-local
+    # names must not repeat within a layer.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${CHAINLY_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
     target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC nlohmann_json::nlohmann_json PRIVATE ${LAYER_DEPENDS})
   else()

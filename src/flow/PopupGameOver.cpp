@@ -29,7 +29,7 @@ namespace {
     constexpr Vec2 CARD { 640.0f, 1040.0f };
     constexpr float TILE { 170.0f };
     constexpr float BLOCKS_Y { 250.0f };
-    constexpr float SCORE_Y { -20.0f };
+    constexpr float CARD_SCORE_Y { -20.0f };
 
 }
 
@@ -93,22 +93,22 @@ void PopupGameOver::OnOpen()
 
     // The score, with the celebration behind it when this game made the best block ever.
     objcBestScore = card->Add<ExplosionEffect>(GetScope().GetStage().Tweens(), "ObjcBestScore");
-    objcBestScore->SetPosition({ 0.0f, SCORE_Y });
+    objcBestScore->SetPosition({ 0.0f, CARD_SCORE_Y });
     objcBestScore->SetColor(PopupStyle::GOLD);
     objcBestScore->SetTouchable(false);
-    auto* newRecord = ViewKit::Card(*card, "ObjcNewRecord", { 0.0f, SCORE_Y + 86.0f }, { 300.0f, 50.0f }, 25.0f, NEW_RECORD);
+    auto* newRecord = ViewKit::Card(*card, "ObjcNewRecord", { 0.0f, CARD_SCORE_Y + 86.0f }, { 300.0f, 50.0f }, 25.0f, NEW_RECORD);
     term(*ViewKit::Label(*newRecord, "TextNewRecord", "", 30.0f, { 0.0f, 0.0f }, { 280.0f, 40.0f }), "Ui_NewRecord");
     objcNewRecord = newRecord;
-    TextView* lowRecord = ViewKit::Label(*card, "ObjcLowRecord", "", 30.0f, { 0.0f, SCORE_Y + 86.0f }, { 300.0f, 40.0f },
+    TextView* lowRecord = ViewKit::Label(*card, "ObjcLowRecord", "", 30.0f, { 0.0f, CARD_SCORE_Y + 86.0f }, { 300.0f, 40.0f },
         PopupStyle::TEXT_DIM);
     term(*lowRecord, "Ui_Score");
     objcLowRecord = lowRecord;
-    textScore = ViewKit::Label(*card, "TextFinalScore", "0", 84.0f, { 0.0f, SCORE_Y }, { 420.0f, 100.0f });
-    imageArrow = ViewKit::Label(*card, "ImageArrow", "\u25BC", 44.0f, { 215.0f, SCORE_Y }, { 56.0f, 56.0f });
-    TextView* bestCaption = ViewKit::Label(*card, "TextBestScoreCaption", "", 28.0f, { -110.0f, SCORE_Y - 80.0f }, { 220.0f, 36.0f },
+    textScore = ViewKit::Label(*card, "TextFinalScore", "0", 84.0f, { 0.0f, CARD_SCORE_Y }, { 420.0f, 100.0f });
+    imageArrow = ViewKit::Label(*card, "ImageArrow", "\u25BC", 44.0f, { 215.0f, CARD_SCORE_Y }, { 56.0f, 56.0f });
+    TextView* bestCaption = ViewKit::Label(*card, "TextBestScoreCaption", "", 28.0f, { -110.0f, CARD_SCORE_Y - 80.0f }, { 220.0f, 36.0f },
         PopupStyle::TEXT_DIM, true, HAlign::Right);
     term(*bestCaption, "Ui_BestScore");
-    textBestScore = ViewKit::Label(*card, "TextFinalBestScore", "0", 34.0f, { 112.0f, SCORE_Y - 80.0f }, { 200.0f, 42.0f }, PopupStyle::GOLD,
+    textBestScore = ViewKit::Label(*card, "TextFinalBestScore", "0", 34.0f, { 112.0f, CARD_SCORE_Y - 80.0f }, { 200.0f, 42.0f }, PopupStyle::GOLD,
         true, HAlign::Left);
 
     // Continue: the same game, for coins.

@@ -22,7 +22,7 @@ namespace chainly {
 
 namespace {
 
-    constexpr Vec2 CARD { 620.0f, 860.0f };
+    constexpr Vec2 OUT_OF_MOVE_CARD { 620.0f, 860.0f };
     constexpr Vec2 ITEM { 250.0f, 300.0f };
     constexpr float ITEMS_Y { 60.0f };
     const Color HAMMER { Color::Hex(0xF08A3C) };
@@ -69,10 +69,10 @@ void PopupOutOfMove::OnOpen()
     View& root = *Root();
     auto term = [this](TextView& label, const char* name) { m_terms.push_back(std::make_unique<TermLabel>(m_localization, label, name)); };
 
-    ImageView* card = PopupStyle::Card(root, "Panel", CARD);
+    ImageView* card = PopupStyle::Card(root, "Panel", OUT_OF_MOVE_CARD);
     card->SetTouchable(true);
-    term(*ViewKit::Label(*card, "TextTitle", "", 50.0f, { 0.0f, CARD.y * 0.5f - 76.0f }, { 540.0f, 64.0f }), "Ui_NoMoreMoves");
-    term(*ViewKit::Label(*card, "TextDescript", "", 28.0f, { 0.0f, CARD.y * 0.5f - 136.0f }, { 540.0f, 40.0f }, PopupStyle::TEXT_DIM),
+    term(*ViewKit::Label(*card, "TextTitle", "", 50.0f, { 0.0f, OUT_OF_MOVE_CARD.y * 0.5f - 76.0f }, { 540.0f, 64.0f }), "Ui_NoMoreMoves");
+    term(*ViewKit::Label(*card, "TextDescript", "", 28.0f, { 0.0f, OUT_OF_MOVE_CARD.y * 0.5f - 136.0f }, { 540.0f, 40.0f }, PopupStyle::TEXT_DIM),
         "Ui_OutOfMoveDesc");
 
     // An item key: its icon on a tile of the item's colour, its name, and its price in coins.
@@ -109,7 +109,7 @@ void PopupOutOfMove::OnOpen()
     video->SetOnClick([this] { OnClickGetFreeCoin(); });
 
     auto* noThanks = card->Add<Button>("ButtonNoThanks");
-    noThanks->SetPosition({ 0.0f, -CARD.y * 0.5f + 70.0f });
+    noThanks->SetPosition({ 0.0f, -OUT_OF_MOVE_CARD.y * 0.5f + 70.0f });
     noThanks->SetSize({ 300.0f, 70.0f });
     noThanks->SetColor(Color { 0.0f, 0.0f, 0.0f, 0.0f });
     noThanks->Label()->SetFontSize(32.0f);

@@ -25,7 +25,7 @@ namespace chainly {
 
 namespace {
 
-    constexpr Vec2 CARD { 640.0f, 900.0f };
+    constexpr Vec2 REPLAY_CARD { 640.0f, 900.0f };
     constexpr float PREVIEW { 150.0f };
     constexpr float GRID_Y { -84.0f };
     constexpr float PITCH_X { 176.0f };
@@ -61,20 +61,20 @@ void PopupReplay::OnOpen()
     View& root = *Root();
     auto term = [this](TextView* label, const char* name) { m_terms.push_back(std::make_unique<TermLabel>(m_localization, *label, name)); };
 
-    PanelStyle::Card(root, "Shadow", { 0.0f, -12.0f }, CARD, 44.0f, Color { 0.0f, 0.0f, 0.0f, 0.35f });
-    ImageView* card = PanelStyle::Card(root, "Panel", { 0.0f, 0.0f }, CARD, 44.0f, PanelStyle::CARD);
+    PanelStyle::Card(root, "Shadow", { 0.0f, -12.0f }, REPLAY_CARD, 44.0f, Color { 0.0f, 0.0f, 0.0f, 0.35f });
+    ImageView* card = PanelStyle::Card(root, "Panel", { 0.0f, 0.0f }, REPLAY_CARD, 44.0f, PanelStyle::CARD);
     card->SetTouchable(true);
     auto* rim = card->Add<RoundedFrame>("Rim", 4.0f, 44.0f);
-    rim->SetSize(CARD);
+    rim->SetSize(REPLAY_CARD);
     rim->SetColor(Color { 1.0f, 1.0f, 1.0f, 0.10f });
     rim->SetTouchable(false);
 
-    term(PanelStyle::Label(*card, "TextTitle", 46.0f, { 0.0f, CARD.y * 0.5f - 70.0f }, { 420.0f, 60.0f }), "Ui_StartNumber");
-    TextView* desc = PanelStyle::Label(*card, "TextDescript", 28.0f, { 0.0f, CARD.y * 0.5f - 126.0f }, { 540.0f, 40.0f },
+    term(PanelStyle::Label(*card, "TextTitle", 46.0f, { 0.0f, REPLAY_CARD.y * 0.5f - 70.0f }, { 420.0f, 60.0f }), "Ui_StartNumber");
+    TextView* desc = PanelStyle::Label(*card, "TextDescript", 28.0f, { 0.0f, REPLAY_CARD.y * 0.5f - 126.0f }, { 540.0f, 40.0f },
         BlockPalette::TEXT_DIM);
     term(desc, "Ui_StartNumberDesc");
 
-    Button* close = PanelStyle::IconButton(*card, "ButtonClose", "close", { CARD.x * 0.5f - 58.0f, CARD.y * 0.5f - 58.0f }, 72.0f);
+    Button* close = PanelStyle::IconButton(*card, "ButtonClose", "close", { REPLAY_CARD.x * 0.5f - 58.0f, REPLAY_CARD.y * 0.5f - 58.0f }, 72.0f);
     close->SetOnClick([this] { Close(); });
     SetBackButton(close);
 
@@ -87,12 +87,12 @@ void PopupReplay::OnOpen()
 
     auto* grid = card->Add<View>("ListStartBlocks");
     grid->SetPosition({ 0.0f, GRID_Y });
-    grid->SetSize({ CARD.x, PITCH_Y * 2.0f });
+    grid->SetSize({ REPLAY_CARD.x, PITCH_Y * 2.0f });
     for (int i = 0; i < BUTTON_COUNT; ++i)
         listStartBlocks.push_back(grid->Add<StartBlock>(i > 0, "StartBlock" + std::to_string(i)));
 
     auto* start = card->Add<Button>("ButtonGetStart");
-    start->SetPosition({ 0.0f, -CARD.y * 0.5f + 96.0f });
+    start->SetPosition({ 0.0f, -REPLAY_CARD.y * 0.5f + 96.0f });
     start->SetSize({ 360.0f, 100.0f });
     start->SetCornerRadius(50.0f);
     start->SetColor(PanelStyle::PLAY);

@@ -49,7 +49,7 @@ namespace {
         return shapes;
     }
 
-    std::string Rect(int x, int y, int w, int h, const char* color)
+    std::string SvgRect(int x, int y, int w, int h, const char* color)
     {
         return "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(w) + "\" height=\""
             + std::to_string(h) + "\" fill=\"" + color + "\"/>";
@@ -103,28 +103,28 @@ std::string CountryFlag::Svg(std::string_view key)
     switch (shape->layout) {
     case Layout::Horizontal:
         for (int i = 0; i < n; ++i)
-            body += Rect(0, H * i / n, W, H * (i + 1) / n - H * i / n, colors[static_cast<std::size_t>(i)]);
+            body += SvgRect(0, H * i / n, W, H * (i + 1) / n - H * i / n, colors[static_cast<std::size_t>(i)]);
         break;
     case Layout::Vertical:
         for (int i = 0; i < n; ++i)
-            body += Rect(W * i / n, 0, W * (i + 1) / n - W * i / n, H, colors[static_cast<std::size_t>(i)]);
+            body += SvgRect(W * i / n, 0, W * (i + 1) / n - W * i / n, H, colors[static_cast<std::size_t>(i)]);
         break;
     case Layout::Disc: {
-        body += Rect(0, 0, W, H, colors[0]);
+        body += SvgRect(0, 0, W, H, colors[0]);
         // Bangladesh's disc sits a little toward the hoist; Japan's in the middle.
         const int cx = key == "bd" ? 16 : 18;
         body += "<circle cx=\"" + std::to_string(cx) + "\" cy=\"12\" r=\"7\" fill=\"" + colors[1] + "\"/>";
         break;
     }
     case Layout::Cross:
-        body += Rect(0, 0, W, H, colors[0]);
-        body += Rect(10, 0, 6, H, colors[1]) + Rect(0, 9, W, 6, colors[1]);
+        body += SvgRect(0, 0, W, H, colors[0]);
+        body += SvgRect(10, 0, 6, H, colors[1]) + SvgRect(0, 9, W, 6, colors[1]);
         if (n > 2)
-            body += Rect(11, 0, 4, H, colors[2]) + Rect(0, 10, W, 4, colors[2]);
+            body += SvgRect(11, 0, 4, H, colors[2]) + SvgRect(0, 10, W, 4, colors[2]);
         break;
     case Layout::Swiss:
-        body += Rect(0, 0, W, H, colors[0]);
-        body += Rect(15, 5, 6, 14, colors[1]) + Rect(11, 9, 14, 6, colors[1]);
+        body += SvgRect(0, 0, W, H, colors[0]);
+        body += SvgRect(15, 5, 6, 14, colors[1]) + SvgRect(11, 9, 14, 6, colors[1]);
         break;
     }
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(static_cast<int>(WIDTH * 2)) + "\" height=\""

@@ -14,7 +14,7 @@ namespace chainly {
 
 namespace {
 
-    constexpr Color ROW { Color::Hex(0x2C3459) };
+    constexpr Color RANK_ROW { Color::Hex(0x2C3459) };
     constexpr Color MINE { Color::Hex(0x3D4C8C) };
     constexpr Color LINE { 1.0f, 1.0f, 1.0f, 0.08f };
     constexpr Color BADGE { Color::Hex(0x4A5480) };
@@ -85,7 +85,7 @@ ListRank::ListRank(Localization& localization, const LoginData& login, std::stri
 {
     SetSize({ WIDTH, HEIGHT });
     SetCornerRadius(22.0f);
-    SetColor(ROW);
+    SetColor(RANK_ROW);
     SetTouchable(false);
 
     imageMine = ViewKit::Card(*this, "ImageMine", { 0.0f, 0.0f }, { WIDTH, HEIGHT }, 22.0f, MINE);

@@ -21,14 +21,14 @@ namespace chainly {
 namespace {
 
     constexpr float CAPTION_Y { 363.0f };
-    constexpr float VARIANTS_Y { 284.0f };
-    constexpr float VARIANT_HEIGHT { 62.0f };
+    constexpr float BLOCK_VARIANTS_Y { 284.0f };
+    constexpr float BLOCK_VARIANT_HEIGHT { 62.0f };
     constexpr float LIST_TOP { 244.0f };
 
-    const std::vector<const char*> TAB_NAMES { "Global", "Local" };
-    const std::vector<const char*> VARIANT_NAMES { "MyRank", "Top100" };
+    const std::vector<const char*> BLOCK_TAB_NAMES { "Global", "Local" };
+    const std::vector<const char*> BLOCK_VARIANT_NAMES { "MyRank", "Top100" };
 
-    RankBlockUserModel ModelOf(const ServerAnswer::Json& entry)
+    RankBlockUserModel BlockModelOf(const ServerAnswer::Json& entry)
     {
         RankBlockUserModel model;
         model.userId = ServerAnswer::Int(entry, "userId");
@@ -71,14 +71,14 @@ void PopupLeaderboardBlock::OnOpen()
     Stage& stage = GetScope().GetStage();
     ImageView* card = LeaderboardStyle::Frame(*this, root, localization, m_terms, "Ui_BlockLeaderboard");
 
-    m_tabButtons = LeaderboardStyle::Tabs(*card, localization, m_terms, TAB_NAMES, "Toggle", LeaderboardStyle::TABS_Y, 76.0f,
+    m_tabButtons = LeaderboardStyle::Tabs(*card, localization, m_terms, BLOCK_TAB_NAMES, "Toggle", LeaderboardStyle::TABS_Y, 76.0f,
         [this](int index) { index == 0 ? OnToggleGlobal(true) : OnToggleLocal(true); });
     m_textCaption = ViewKit::Label(*card, "TextBoardCaption", "", 30.0f, { 0.0f, CAPTION_Y }, { 580.0f, 44.0f }, PopupStyle::TEXT_DIM, false);
     m_captionTerm = std::make_unique<TermLabel>(localization, *m_textCaption, "Ui_BlockLeaderboardGlobalDesc");
     auto* variants = card->Add<View>("Variants");
-    variants->SetSize({ LeaderboardStyle::CARD.x, VARIANT_HEIGHT });
-    variants->SetPosition({ 0.0f, VARIANTS_Y });
-    m_variantButtons = LeaderboardStyle::Tabs(*variants, localization, m_terms, VARIANT_NAMES, "Toggle", 0.0f, VARIANT_HEIGHT,
+    variants->SetSize({ LeaderboardStyle::CARD.x, BLOCK_VARIANT_HEIGHT });
+    variants->SetPosition({ 0.0f, BLOCK_VARIANTS_Y });
+    m_variantButtons = LeaderboardStyle::Tabs(*variants, localization, m_terms, BLOCK_VARIANT_NAMES, "Toggle", 0.0f, BLOCK_VARIANT_HEIGHT,
         [this](int index) {
             const bool top100 = index == 1;
             if (m_tab == Tab::Global)
@@ -155,7 +155,7 @@ void PopupLeaderboardBlock::OnBlockBoard(Tab tab, int request, std::optional<Ser
         for (const auto& entry : list) {
             if (!entry.is_object())
                 continue;
-            t.models->push_back(ModelOf(entry));
+            t.models->push_back(BlockModelOf(entry));
             if (t.models->back().userId == myId)
                 mine = static_cast<int>(t.models->size()) - 1;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,5 +63,7 @@ public:
 
 // Power of every cell in cell-index order (the in-memory form of the board array).
 using BoardPowers = std::array<int, BoardGeometry::CELL_COUNT>;
+// A cell index as a place in BoardPowers.
+inline std::size_t At(int cell) { return static_cast<std::size_t>(cell); }
 
 }

@@ -10,8 +10,6 @@ namespace {
 
     using G = BoardGeometry;
 
-    std::size_t At(int cell) { return static_cast<std::size_t>(cell); }
-
     // Depth-first over self-avoiding paths; the link value is carried along so each node costs O(1).
     class Search {
     public:

@@ -11,8 +11,6 @@ namespace chainly {
 
 namespace {
 
-    std::size_t At(int cell) { return static_cast<std::size_t>(cell); }
-
     int Pick(Random& random, const std::vector<int>& cells)
     {
         int k = random.Range(0, static_cast<int>(cells.size()));

@@ -19,13 +19,13 @@ namespace chainly {
 
 namespace {
 
-    constexpr float PITCH { BoardGeometry::DEFAULT_BLOCK_SIZE };
-    constexpr float GRID_W { PITCH * BoardGeometry::COLUMNS };
-    constexpr float GRID_H { PITCH * BoardGeometry::ROWS };
-    constexpr float GRID_CENTRE_Y { BoardGeometry::ENTRY_Y - PITCH * BoardGeometry::ROWS + GRID_H * 0.5f - PITCH * 0.5f };
+    constexpr float OVERLAY_PITCH { BoardGeometry::DEFAULT_BLOCK_SIZE };
+    constexpr float OVERLAY_GRID_W { OVERLAY_PITCH * BoardGeometry::COLUMNS };
+    constexpr float OVERLAY_GRID_H { OVERLAY_PITCH * BoardGeometry::ROWS };
+    constexpr float OVERLAY_GRID_CENTRE_Y { BoardGeometry::ENTRY_Y - OVERLAY_PITCH * BoardGeometry::ROWS + OVERLAY_GRID_H * 0.5f - OVERLAY_PITCH * 0.5f };
     // The board's frame on the panel; the overlays fill what lies above and below it.
-    constexpr float BOARD_CENTRE_Y { BoardLayout::BOARD_Y + GRID_CENTRE_Y * BoardLayout::BOARD_SCALE };
-    constexpr Vec2 BOARD_FRAME { (GRID_W + 40.0f) * BoardLayout::BOARD_SCALE, (GRID_H + 40.0f) * BoardLayout::BOARD_SCALE };
+    constexpr float BOARD_CENTRE_Y { BoardLayout::BOARD_Y + OVERLAY_GRID_CENTRE_Y * BoardLayout::BOARD_SCALE };
+    constexpr Vec2 BOARD_FRAME { (OVERLAY_GRID_W + 40.0f) * BoardLayout::BOARD_SCALE, (OVERLAY_GRID_H + 40.0f) * BoardLayout::BOARD_SCALE };
     constexpr float TOP_H { Canvas::HEIGHT * 0.5f - (BOARD_CENTRE_Y + BOARD_FRAME.y * 0.5f) - 6.0f };
     constexpr float BOTTOM_H { Canvas::HEIGHT * 0.5f + (BOARD_CENTRE_Y - BOARD_FRAME.y * 0.5f) - 6.0f };
     constexpr float TOP_Y { Canvas::HEIGHT * 0.5f - TOP_H * 0.5f };
@@ -65,7 +65,7 @@ namespace {
         return bar;
     }
 
-    Button* Key(View& parent, const std::string& name, Vec2 at, Vec2 size, Color color, const std::string& text,
+    Button* KeyButton(View& parent, const std::string& name, Vec2 at, Vec2 size, Color color, const std::string& text,
         Localization& localization, Terms& terms)
     {
         auto* key = parent.Add<Button>(name);
@@ -123,7 +123,7 @@ ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, Twee
     v.textUsingItemHint = ViewKit::Label(*bottom, "TextUsingItemHint", "", 30.0f, { -110.0f, 0.0f }, { 400.0f, 90.0f },
         BlockPalette::TEXT_DIM, false, HAlign::Left);
     v.usingItemHintTerm = term(*v.textUsingItemHint, "Ui_SwitchPickFirst");
-    built.buttonCancelUsingItem = Key(*bottom, "ButtonCancelUsingItem", { 208.0f, -36.0f }, { 236.0f, 86.0f }, Color::Hex(0x4A5280),
+    built.buttonCancelUsingItem = KeyButton(*bottom, "ButtonCancelUsingItem", { 208.0f, -36.0f }, { 236.0f, 86.0f }, Color::Hex(0x4A5280),
         "Ui_Cancel", localization, terms);
 
     auto* hammerDesc = bottom->Add<View>("ImageUsingItemHammerDesc");
@@ -142,7 +142,7 @@ ItemOverlayLayout::Built ItemOverlayLayout::Build(View& panel, View& board, Twee
     term(*ViewKit::Label(*undoDesc, "TextUnDoDesc", "", 26.0f, { -30.0f, 56.0f }, { 600.0f, 72.0f }, BlockPalette::TEXT_DIM, false,
              HAlign::Center),
         "Ui_UndoHint");
-    Button* confirm = Key(*undoDesc, "ButtonTouchUnDo", { -100.0f, -36.0f }, { 300.0f, 86.0f }, Color::Hex(0x2FA36B), "Ui_Undo",
+    Button* confirm = KeyButton(*undoDesc, "ButtonTouchUnDo", { -100.0f, -36.0f }, { 300.0f, 86.0f }, Color::Hex(0x2FA36B), "Ui_Undo",
         localization, terms);
     confirm->Label()->SetPosition({ 22.0f, 0.0f });
     auto* confirmIcon = confirm->Add<IconView>(IconView::Kind::Undo, "Icon");

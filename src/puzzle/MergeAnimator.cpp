@@ -22,7 +22,7 @@ namespace chainly {
 
 namespace {
 
-    constexpr int MAX_POWER { PuzzleRecord::maxPower };
+    constexpr int MERGE_MAX_POWER { PuzzleRecord::maxPower };
     constexpr float SLIDE_SECONDS { 0.12f };
     constexpr float MERGE_PAUSE { 0.1f };
 
@@ -225,7 +225,7 @@ void MergeAnimator::AfterMerge()
         p.ShowDoubleBlock(true, power);
         return;
     case MergeScoring::AfterMerge::Otherwise:
-        if (!p.selectedNumbers.empty() && p.m_board.PowerAt(p.selectedNumbers.back()->index) >= MAX_POWER)
+        if (!p.selectedNumbers.empty() && p.m_board.PowerAt(p.selectedNumbers.back()->index) >= MERGE_MAX_POWER)
             ShowExplosionThen([this, &p, &merge] { ShowShareOrHighBlock(p.bestPower, p.nextStartPower, merge.currentBestPower); });
         p.EndChain();
         p.CheckShowPopupReview();

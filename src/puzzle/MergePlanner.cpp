@@ -6,12 +6,6 @@
 
 namespace chainly {
 
-namespace {
-
-    std::size_t At(int cell) { return static_cast<std::size_t>(cell); }
-
-}
-
 bool MergePlanner::IsLegalChain(const BoardPowers& board, std::span<const int> chain)
 {
     if (chain.size() < 2 || !BoardGeometry::IsCell(chain.front()))

@@ -34,10 +34,8 @@ namespace chainly {
 
 namespace {
 
-    constexpr float SCALE_SECONDS { 0.2f };
+    constexpr float POP_SCALE_SECONDS { 0.2f };
     constexpr double SAVE_DELAY_REAL { 0.4 };
-
-    std::size_t At(int cell) { return static_cast<std::size_t>(cell); }
 
     double Pow2(int power) { return std::ldexp(1.0, power); }
 
@@ -123,7 +121,7 @@ void PuzzleManager::InitBlocks(int currentPower, int getNextStartPower, bool isG
         block.SetNumber(p, blockColor, false, 0);
         block.SetBestCover(false);
         SequenceRef pop = m_scope.Own(tweens.NewSequence());
-        pop.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS)).Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
+        pop.Append(tweens.Scale(block, 0.0f, POP_SCALE_SECONDS)).Append(tweens.Scale(block, 1.0f, POP_SCALE_SECONDS));
         pop.SetTarget(block).OnComplete([this] { isMoving = false; });
     }
     nextStartPower = getNextStartPower;
@@ -547,9 +545,9 @@ void PuzzleManager::ContinueBlocks()
         block.SetBestCover(false);
         Block* b = &block;
         SequenceRef renew = m_scope.Own(tweens.NewSequence());
-        renew.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS))
+        renew.Append(tweens.Scale(block, 0.0f, POP_SCALE_SECONDS))
             .AppendCallback([this, b, power] { b->SetNumber(power, blockColor, false, 0); })
-            .Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
+            .Append(tweens.Scale(block, 1.0f, POP_SCALE_SECONDS));
         renew.SetTarget(block).OnComplete([this] { isMoving = false; });
     }
     if (plan.renewed.empty())

@@ -12,8 +12,6 @@ namespace {
 
     using G = BoardGeometry;
 
-    std::size_t At(int cell) { return static_cast<std::size_t>(cell); }
-
     bool IsConsistent(const RefillRequest& request, std::string& problem)
     {
         std::array<int, G::CELL_COUNT> entering {};

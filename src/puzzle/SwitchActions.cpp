@@ -14,7 +14,7 @@ namespace chainly {
 
 namespace {
 
-    constexpr float SCALE_SECONDS { 0.2f };
+    constexpr float SWITCH_SCALE_SECONDS { 0.2f };
 
 }
 
@@ -63,12 +63,12 @@ void SwitchActions::Swap(Block& first, Block& second)
         block.SetScale(0.0f);
         Block* b = &block;
         SequenceRef seq = m_scope.Own(tweens.NewSequence());
-        seq.Append(tweens.Scale(block, 0.0f, SCALE_SECONDS))
+        seq.Append(tweens.Scale(block, 0.0f, SWITCH_SCALE_SECONDS))
             .AppendCallback([b, cover] {
                 b->UnSetSelect();
                 b->SetBestCover(cover);
             })
-            .Append(tweens.Scale(block, 1.0f, SCALE_SECONDS));
+            .Append(tweens.Scale(block, 1.0f, SWITCH_SCALE_SECONDS));
         seq.SetTarget(block);
         if (isFirst)
             seq.OnComplete([this] { Finish(); });

@@ -12,7 +12,7 @@ namespace chainly {
 
 namespace {
 
-    constexpr float SCALE_SECONDS { 0.2f };
+    constexpr float UNDO_SCALE_SECONDS { 0.2f };
     constexpr double SETTLE_DELAY_REAL { 0.4 };
 
 }
@@ -41,9 +41,9 @@ void UndoActions::OnTouchUnDo()
         int power = p.m_board.PowerAt(cell);
         block->StopAnimations();
         SequenceRef turn = m_scope.Own(tweens.NewSequence());
-        turn.Append(tweens.Scale(*block, 0.0f, SCALE_SECONDS))
+        turn.Append(tweens.Scale(*block, 0.0f, UNDO_SCALE_SECONDS))
             .AppendCallback([&p, block, power] { block->SetNumber(power, p.blockColor, false, 0); })
-            .Append(tweens.Scale(*block, 1.0f, SCALE_SECONDS));
+            .Append(tweens.Scale(*block, 1.0f, UNDO_SCALE_SECONDS));
         turn.SetTarget(*block);
     }
     int bestPower = snapshot.HighestPower();

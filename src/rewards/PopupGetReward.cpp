@@ -19,7 +19,7 @@ namespace chainly {
 
 namespace {
 
-    constexpr Vec2 CARD { 520.0f, 560.0f };
+    constexpr Vec2 REWARD_CARD { 520.0f, 560.0f };
     constexpr float COIN { 150.0f };
     constexpr float COIN_Y { 56.0f };
     constexpr int BURST_COINS { 10 };
@@ -49,10 +49,10 @@ void PopupGetReward::SetData(int amount)
 void PopupGetReward::OnOpen()
 {
     View& root = *Root();
-    ImageView* card = PopupStyle::Card(root, "Panel", CARD);
+    ImageView* card = PopupStyle::Card(root, "Panel", REWARD_CARD);
     card->SetTouchable(true);
 
-    TextView* title = ViewKit::Label(*card, "TextTitle", "", 46.0f, { 0.0f, CARD.y * 0.5f - 66.0f }, { CARD.x - 60.0f, 60.0f });
+    TextView* title = ViewKit::Label(*card, "TextTitle", "", 46.0f, { 0.0f, REWARD_CARD.y * 0.5f - 66.0f }, { REWARD_CARD.x - 60.0f, 60.0f });
     m_terms.push_back(std::make_unique<TermLabel>(m_localization, *title, "Ui_GetReward"));
 
     // A soft halo behind the coin, and the coins that burst out of it.
@@ -65,11 +65,11 @@ void PopupGetReward::OnOpen()
     m_coin = ViewKit::Card(*card, "ImageCoin", { 0.0f, COIN_Y }, { COIN, COIN }, 0.0f, Color::White());
     m_coin->SetPicture(Picture::FromFile("icons/coin.svg"));
 
-    textRewardCount = ViewKit::Label(*card, "TextRewardCount", "+0", 72.0f, { 0.0f, -CARD.y * 0.5f + 196.0f }, { CARD.x - 60.0f, 84.0f },
+    textRewardCount = ViewKit::Label(*card, "TextRewardCount", "+0", 72.0f, { 0.0f, -REWARD_CARD.y * 0.5f + 196.0f }, { REWARD_CARD.x - 60.0f, 84.0f },
         PopupStyle::GOLD);
 
     Button* ok = PopupStyle::PillButton(*card, "ButtonOk", OK_SIZE, PopupStyle::YES);
-    ok->SetPosition({ 0.0f, -CARD.y * 0.5f + 44.0f + OK_SIZE.y * 0.5f });
+    ok->SetPosition({ 0.0f, -REWARD_CARD.y * 0.5f + 44.0f + OK_SIZE.y * 0.5f });
     m_terms.push_back(std::make_unique<TermLabel>(m_localization, *ok->Label(), "Ui_Ok"));
     ok->SetOnClick([this] { Close(); });
     SetBackButton(ok);

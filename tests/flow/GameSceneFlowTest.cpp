@@ -227,7 +227,7 @@ TEST_F(GameSceneFlowTest, AFirstPlayOpensTheTutorialWhenThereIsOneAndTheBoardAft
         bool tutorialOpens;
     } cases[] = { { false, true, true }, { false, false, false }, { true, true, false } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "done " << c.doneTutorial << ", tutorial " << c.hasTutorial);
+        SCOPED_TRACE(::testing::Message() << "done " << c.doneTutorial << ", tutorial " << c.hasTutorial);
         record.data.SetIsDoneTutorial(c.doneTutorial);
         popups.popupTutorial.reset();
         if (c.hasTutorial)
@@ -266,7 +266,7 @@ TEST_F(GameSceneFlowTest, TheStartChoiceComesPast4096OnAGameNotScoredYet)
         bool offered;
     } cases[] = { { 12, 0, false }, { 13, 0, true }, { 13, 8, false }, { 30, 0, true } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "best " << c.best << ", score " << c.score);
+        SCOPED_TRACE(::testing::Message() << "best " << c.best << ", score " << c.score);
         record.data.SetBestPowerRecord(c.best);
         record.data.SetCurrentScore(c.score);
         StartScene();
@@ -308,7 +308,7 @@ TEST_F(GameSceneFlowTest, ChoosingAStartPaysAndStartsFromIt)
         int price;
     } cases[] = { { std::nullopt, 0, 0, 0 }, { 0, 1, 0, 0 }, { 3, 12, 1, 300 }, { 5, 20, 7, 1100 } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "button " << (c.tapped ? *c.tapped : -1));
+        SCOPED_TRACE(::testing::Message() << "button " << (c.tapped ? *c.tapped : -1));
         record.data.SetBestPowerRecord(30);
         record.data.SetCurrentScore(0);
         record.data.SetCoinCount(2000);

@@ -7,6 +7,7 @@
 #include "rewards/PopupGetReward.h"
 #include "support/ScriptedRewardedVideos.h"
 #include "support/ShippedLanguages.h"
+#include "support/PopupPaths.h"
 #include "ui/LmAnimation.h"
 #include "ui/LmAutoLoader.h"
 #include "ui/PopupLayer.h"
@@ -17,7 +18,7 @@ namespace chainly {
 
 namespace {
 
-    constexpr const char* REWARD_OK = "Popups/PopupGetReward/Panel/ButtonOk";
+    using test::REWARD_OK;
 
     // The scene with the reward popups attached as the app attaches them.
     class GameSceneRewardsTest : public ::testing::Test, protected test::SceneHarness {
@@ -151,7 +152,7 @@ TEST_F(GameSceneRewardsTest, FreeCoinsForAWatchedVideoOnBothPanels)
     EXPECT_EQ(game->Puzzle()->videoRewardCoinCount, 120);
     int coins = 5;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "game panel " << c.gamePanel << ", watched " << c.watched);
+        SCOPED_TRACE(::testing::Message() << "game panel " << c.gamePanel << ", watched " << c.watched);
         if (c.gamePanel && !game->IsGamePanelShown())
             Play();
         const int reward = game->Puzzle()->videoRewardCoinCount;

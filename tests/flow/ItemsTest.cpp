@@ -33,7 +33,7 @@ namespace chainly {
 namespace {
 
     // A board where no two neighbours match: cell (c, r) holds 1 + (c mod 2) + 2 × (r mod 2).
-    BoardPowers Checkerboard()
+    BoardPowers NoMatchBoard()
     {
         BoardPowers b {};
         for (int cell = 0; cell < BoardGeometry::CELL_COUNT; ++cell)
@@ -49,7 +49,7 @@ namespace {
     }
 
     // The checkerboard with one pair of equal neighbours in the top corner, so the board has a move.
-    BoardPowers Playable() { return With(Checkerboard(), { { 39, 4 } }); }
+    BoardPowers Playable() { return With(NoMatchBoard(), { { 39, 4 } }); }
 
     const char* const OVERLAYS[] { "ImageUsingItemSwitchTop", "ImageUsingItemHammerTop", "ImageUsingItemUnDoTop",
         "ImageUsingItemBottom", "ImageUsingItemLine", "ImageUsingItemHammerDesc", "ImageUsingItemUnDoDesc" };

@@ -29,7 +29,7 @@ TEST(StartNumberRules, PriceAndNextStartPowerOfAChoice)
         { 5, 718, 70900, 702 },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "button " << c.index << ", power " << c.power);
+        SCOPED_TRACE(::testing::Message() << "button " << c.index << ", power " << c.power);
         EXPECT_EQ(StartNumberRules::NeedCoinOf(c.index, c.power), c.needCoin);
         EXPECT_EQ(StartNumberRules::NextStartPower(c.index, c.power), c.nextStartPower);
     }
@@ -55,7 +55,7 @@ TEST(StartNumberRules, ButtonsShownForABestPower)
         { 2, 40, { { 1, false }, { 30, true } } },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.buttons << " buttons, best " << c.best);
+        SCOPED_TRACE(::testing::Message() << c.buttons << " buttons, best " << c.best);
         std::vector<StartNumberRules::Choice> choices = StartNumberRules::Choices(c.buttons, c.best);
         ASSERT_EQ(static_cast<int>(choices.size()), c.buttons);
         std::vector<StartNumberRules::Choice> shown;

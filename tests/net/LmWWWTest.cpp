@@ -16,13 +16,13 @@ namespace {
     using test::SilentServer;
     using test::WaitFor;
 
-    struct Report {
+    struct HandlerCall {
         bool success { false };
         std::optional<std::string> response;
     };
 
-    struct Reports {
-        std::vector<Report> list;
+    struct HandlerCalls {
+        std::vector<HandlerCall> list;
         LmWWW::ResultHandler Handler()
         {
             return [this](bool success, std::optional<std::string> response) { list.push_back({ success, std::move(response) }); };
@@ -66,7 +66,7 @@ namespace {
             http.PumpWaiting(10);
             www.Update();
         }
-        bool FrameUntil(const Reports& reports, std::size_t count)
+        bool FrameUntil(const HandlerCalls& reports, std::size_t count)
         {
             return WaitFor([&] { return reports.list.size() >= count; }, [&] { Frame(); });
         }
@@ -91,7 +91,7 @@ namespace {
             { "reserved characters", "a+b&c=d %/\"?", false },
         };
         for (const Case& c : cases) {
-            Reports reports;
+            HandlerCalls reports;
             LmWWW::Form form;
             form["params"] = c.value;
             form["short"] = "x";
@@ -118,7 +118,7 @@ namespace {
             bool hasBody;
         };
         for (Case c : { Case { "/ok", true }, Case { "/status/500", false }, Case { "/status/404", false } }) {
-            Reports reports;
+            HandlerCalls reports;
             www.POST(server.Url(c.path), LmWWW::Form::object(), reports.Handler(), 30);
             ASSERT_TRUE(FrameUntil(reports, 1)) << c.path;
             ASSERT_EQ(reports.list.size(), 1u);
@@ -129,7 +129,7 @@ namespace {
 
     TEST_F(LmWWWLocalServerTest, RefusedConnectionReportsFailureAndLogsIt)
     {
-        Reports reports;
+        HandlerCalls reports;
         www.POST("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/User/login/", LmWWW::Form::object(),
             reports.Handler(), 30);
         ASSERT_TRUE(FrameUntil(reports, 1));
@@ -141,7 +141,7 @@ namespace {
     TEST_F(LmWWWLocalServerTest, SilentServerIsReportedOnceByTheWatchdog)
     {
         SilentServer silent;
-        Reports reports;
+        HandlerCalls reports;
         www.POST(silent.Url("/User/login/"), LmWWW::Form { { "params", "e30=" } }, reports.Handler(), 30);
         ASSERT_TRUE(WaitFor([&] { return silent.Accepted() == 1; }, [&] { Frame(); }));
 
@@ -176,7 +176,7 @@ namespace {
     TEST_F(LmWWWTest, OfflineReportsAtOnceAndSendsNothing)
     {
         reachability.SetOffline(true);
-        Reports reports;
+        HandlerCalls reports;
         www.POST("http://127.0.0.1:8470/User/login/", LmWWW::Form { { "params", "e30=" } }, reports.Handler(), 30);
         ASSERT_EQ(reports.list.size(), 1u);
         EXPECT_FALSE(reports.list[0].success);
@@ -200,7 +200,7 @@ namespace {
 
     TEST_F(LmWWWTest, AnswerAfterTheWatchdogIsDropped)
     {
-        Reports reports;
+        HandlerCalls reports;
         www.POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
         clock.Advance(30);
         www.Update();
@@ -215,7 +215,7 @@ namespace {
 
     TEST_F(LmWWWTest, WatchdogAfterTheAnswerStaysQuiet)
     {
-        Reports reports;
+        HandlerCalls reports;
         www.POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
         http.Fail(http.sent[0].id);
         clock.Advance(30);
@@ -232,7 +232,7 @@ namespace {
     {
         double frameRealTime = 100.0;
         www.SetRealTime([&] { return frameRealTime; });
-        Reports reports;
+        HandlerCalls reports;
         www.POST("http://h/p", LmWWW::Form::object(), reports.Handler(), 30);
         clock.Advance(1000); // the steady clock is not asked
         www.Update();
@@ -244,7 +244,7 @@ namespace {
 
     TEST_F(LmWWWTest, HandlerMaySendTheNextRequest)
     {
-        Reports reports;
+        HandlerCalls reports;
         www.POST("http://h/first", LmWWW::Form::object(), [&](bool, std::optional<std::string>) {
             www.POST("http://h/second", LmWWW::Form::object(), reports.Handler(), 30);
         }, 30);
@@ -263,7 +263,7 @@ namespace {
         EXPECT_FALSE(idle.waiting) << "nothing sent: the loop may sleep";
 
         // The first answer's handler posts again at once, so as many stay in flight as before.
-        Reports reports;
+        HandlerCalls reports;
         bool first = true;
         www.POST("http://h/p", LmWWW::Form::object(), [&](bool, std::optional<std::string>) {
             if (first)

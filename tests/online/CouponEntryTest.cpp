@@ -20,6 +20,7 @@
 
 #include "support/LocalPlayerRecord.h"
 #include "support/ShippedLanguages.h"
+#include "support/PopupPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@
 namespace chainly {
 namespace {
 
-    constexpr const char* REWARD_OK = "Popups/PopupGetReward/Panel/ButtonOk";
+    using test::REWARD_OK;
 
     // A returning player with 20 coins, the settings screen's popups and a recording HTTP client.
     struct CouponWorld : test::LocalPlayerRecord {

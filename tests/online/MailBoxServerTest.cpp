@@ -14,6 +14,7 @@
 #include "rewards/Wallet.h"
 #include "support/ServerPlayerRecord.h"
 #include "support/ShippedLanguages.h"
+#include "support/PopupPaths.h"
 #include "ui/CustomListAdapter.h"
 #include "ui/Localization.h"
 #include "ui/PopupController.h"
@@ -31,8 +32,8 @@
 namespace chainly {
 namespace {
 
-    constexpr const char* EMPTY = "Popups/PopupMailBox/Panel/ObjectEmptyStr";
-    constexpr const char* REWARD = "Popups/PopupGetReward/Panel/TextRewardCount";
+    using test::MAILBOX_EMPTY;
+    using test::REWARD_COUNT;
 
     class MailBoxServerTest : public test::ServerPlayerRecord {
     protected:
@@ -102,7 +103,7 @@ namespace {
             if (!Until([this] { return www.PendingCount() == 0 && !Popup()->IsClaiming(); }))
                 return false;
             driver.Seconds(0.5);
-            if (driver.IsShown(REWARD)) {
+            if (driver.IsShown(REWARD_COUNT)) {
                 driver.TapView("Popups/PopupGetReward/Panel/ButtonOk");
                 driver.Seconds(0.5);
             }
@@ -148,7 +149,7 @@ namespace {
 
         ASSERT_TRUE(ClaimFirst());
         EXPECT_EQ(data.CoinCount(), coins + 300);
-        EXPECT_TRUE(driver.IsShown(EMPTY));
+        EXPECT_TRUE(driver.IsShown(MAILBOX_EMPTY));
         EXPECT_EQ(data.mailCount(), 0);
 
         // The same mail claimed once more pays nothing.
@@ -161,7 +162,7 @@ namespace {
         CloseMailBox();
         ASSERT_TRUE(OpenAndLoad());
         EXPECT_TRUE(Rows().empty());
-        EXPECT_TRUE(driver.IsShown(EMPTY));
+        EXPECT_TRUE(driver.IsShown(MAILBOX_EMPTY));
     }
 
     TEST_F(MailBoxServerTest, ACommonMailIsClaimedOnceByThisPlayer)

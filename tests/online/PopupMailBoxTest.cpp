@@ -12,6 +12,7 @@
 #include "rewards/Wallet.h"
 #include "support/LocalPlayerRecord.h"
 #include "support/ShippedLanguages.h"
+#include "support/PopupPaths.h"
 #include "ui/CustomListAdapter.h"
 #include "ui/Localization.h"
 #include "ui/PopupController.h"
@@ -24,10 +25,10 @@ namespace chainly {
 
 namespace {
 
-    constexpr const char* EMPTY = "Popups/PopupMailBox/Panel/ObjectEmptyStr";
+    using test::MAILBOX_EMPTY;
     constexpr const char* LOADING = "Popups/PopupMailBox/Panel/TextLoading";
     constexpr const char* INDICATOR = "Popups/PopupIndicator";
-    constexpr const char* REWARD = "Popups/PopupGetReward/Panel/TextRewardCount";
+    using test::REWARD_COUNT;
 
     std::string Mail(int id, const std::string& type, const std::string& itemType, int coins, const std::string& title, bool unlimited,
         std::int64_t time)
@@ -155,7 +156,7 @@ TEST_F(PopupMailBoxTest, LoadsTheListWhileTheDotsRunAndShowsEachMail)
 
     Answer(MailList({ Mail(3, "user", "Coin", 1250, R"(\uac00 gift)", false, 3700), Mail(9, "common", "Coin", 40, "For all", true, 0) }));
     EXPECT_FALSE(driver.IsShown(LOADING));
-    EXPECT_FALSE(driver.IsShown(EMPTY));
+    EXPECT_FALSE(driver.IsShown(MAILBOX_EMPTY));
     EXPECT_EQ(record.data.mailCount(), 1);
     ASSERT_EQ(Rows().size(), 2u);
     EXPECT_EQ(Titles(), (std::vector<std::string> { "\xea\xb0\x80 gift", "For all" }));
@@ -191,7 +192,7 @@ TEST_F(PopupMailBoxTest, NothingToShowIsTheEmptyMailbox)
         } else {
             Answer(MailList({ Mail(1, "user", "Coin", 5, "late", false, 0) }));
         }
-        EXPECT_TRUE(driver.IsShown(EMPTY));
+        EXPECT_TRUE(driver.IsShown(MAILBOX_EMPTY));
         EXPECT_FALSE(driver.IsShown(LOADING));
         EXPECT_TRUE(Rows().empty());
         EXPECT_EQ(record.data.mailCount(), 0);
@@ -218,12 +219,12 @@ TEST_F(PopupMailBoxTest, CountdownTicksOncePerSecondAndAMailLeavesAtZero)
     driver.Seconds(1.0);
     EXPECT_EQ(Titles(), (std::vector<std::string> { "later" }));
     EXPECT_EQ(Rows()[0]->textTimer->Text(), left + "00:00:02");
-    EXPECT_FALSE(driver.IsShown(EMPTY));
+    EXPECT_FALSE(driver.IsShown(MAILBOX_EMPTY));
     EXPECT_EQ(record.data.mailCount(), 1);
 
     driver.Seconds(2.2);
     EXPECT_TRUE(Rows().empty());
-    EXPECT_TRUE(driver.IsShown(EMPTY));
+    EXPECT_TRUE(driver.IsShown(MAILBOX_EMPTY));
     EXPECT_EQ(record.data.mailCount(), 0);
 }
 
@@ -257,11 +258,11 @@ TEST_F(PopupMailBoxTest, AClaimGrantedPaysItsCoinsOnceThroughTheRewardPopup)
             + R"(":{"mailId":"7","itemType":"Coin","rewardCount":"250","title":"gift"}})");
         driver.Seconds(0.5);
         EXPECT_FALSE(driver.IsShown(INDICATOR));
-        EXPECT_EQ(driver.TextOf(REWARD), "+250");
+        EXPECT_EQ(driver.TextOf(REWARD_COUNT), "+250");
         EXPECT_EQ(record.data.CoinCount(), 350);
         EXPECT_EQ(record.data.GetCoin(), 250);
         EXPECT_TRUE(Rows().empty());
-        EXPECT_TRUE(driver.IsShown(EMPTY));
+        EXPECT_TRUE(driver.IsShown(MAILBOX_EMPTY));
         EXPECT_EQ(record.data.mailCount(), 0);
 
         ASSERT_TRUE(driver.TapView("Popups/PopupGetReward/Panel/ButtonOk"));
@@ -294,7 +295,7 @@ TEST_F(PopupMailBoxTest, AFailedClaimLeavesTheMailAndItsClock)
         Answer(c.body, c.httpStatus);
         driver.Seconds(0.5);
         EXPECT_FALSE(driver.IsShown(INDICATOR));
-        EXPECT_FALSE(driver.IsShown(REWARD));
+        EXPECT_FALSE(driver.IsShown(REWARD_COUNT));
         EXPECT_EQ(record.data.CoinCount(), 100);
         EXPECT_EQ(Titles(), (std::vector<std::string> { "gift" }));
         driver.Seconds(0.6);
@@ -318,7 +319,7 @@ TEST_F(PopupMailBoxTest, AGrantedMailOfAnotherKindGoesWithoutPaying)
     TapClaim(0);
     Answer(R"({"result":{"status":10000},"userMail":{"mailId":"7","itemType":"Gem","rewardCount":"5","title":"gem"}})");
     driver.Seconds(0.5);
-    EXPECT_FALSE(driver.IsShown(REWARD));
+    EXPECT_FALSE(driver.IsShown(REWARD_COUNT));
     EXPECT_EQ(record.data.CoinCount(), 100);
     EXPECT_EQ(Titles(), (std::vector<std::string> { "coins" }));
 }

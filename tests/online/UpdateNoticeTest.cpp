@@ -13,13 +13,14 @@
 #include "ui/PopupLayer.h"
 #include "ui/PopupMessage.h"
 #include "ui/UiLayers.h"
+#include "support/PopupPaths.h"
 
 #include <gtest/gtest.h>
 
 namespace chainly {
 namespace {
 
-    constexpr const char* MESSAGE = "Popups/PopupMessage/Panel/";
+    using test::MESSAGE;
 
     struct UpdateNoticeTest : ::testing::Test {
         UpdateNoticeTest()

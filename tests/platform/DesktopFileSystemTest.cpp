@@ -335,7 +335,7 @@ namespace {
     }
 
     // What the writer tells the test: a version it is waiting on, then that version once on the disk.
-    struct Report {
+    struct WriterReport {
         char kind; // 'w' waiting, 'd' durable
         std::int64_t version;
     };
@@ -360,7 +360,7 @@ TEST_F(DesktopFileSystemTest, KilledDuringWorkerFlushesLeavesWholeVersionsNoOlde
             ::close(pipeFds[0]);
             ::alarm(30); // never outlives a parent that failed to kill it
             auto report = [&](char kind, std::int64_t version) {
-                Report r {};
+                WriterReport r {};
                 r.kind = kind;
                 r.version = version;
                 (void)!::write(pipeFds[1], &r, sizeof r);
@@ -387,14 +387,14 @@ TEST_F(DesktopFileSystemTest, KilledDuringWorkerFlushesLeavesWholeVersionsNoOlde
             ::_exit(0);
         }
         ::close(pipeFds[1]);
-        Report first {};
+        WriterReport first {};
         ASSERT_EQ(::read(pipeFds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
         ::usleep(static_cast<useconds_t>(2000 + round * 7000));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         std::int64_t durable = first.version, waitedOn = first.version;
-        for (Report r {}; ::read(pipeFds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);)
+        for (WriterReport r {}; ::read(pipeFds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);)
             (r.kind == 'd' ? durable : waitedOn) = r.version;
         ::close(pipeFds[0]);
 

@@ -20,8 +20,8 @@ namespace chainly {
 
 namespace {
 
-const char* const ENGLISH = R"({ "language": "English", "terms": { "Ui_NotEnoughCoin": "Not enough coins." } })";
-const char* const KOREAN = R"({ "language": "Korean", "terms": { "Ui_NotEnoughCoin": "코인이 부족합니다." } })";
+const char* const ENGLISH_COINS = R"({ "language": "English", "terms": { "Ui_NotEnoughCoin": "Not enough coins." } })";
+const char* const KOREAN_COINS = R"({ "language": "Korean", "terms": { "Ui_NotEnoughCoin": "코인이 부족합니다." } })";
 
 // The milestone popup as a higher layer writes it: it keeps what the board handed over.
 class TestHighBlock : public PopupHighBlockBase {
@@ -44,8 +44,8 @@ public:
 struct BoardPopupsTest : ::testing::Test {
     BoardPopupsTest()
     {
-        localization.AddLanguage(ENGLISH);
-        localization.AddLanguage(KOREAN);
+        localization.AddLanguage(ENGLISH_COINS);
+        localization.AddLanguage(KOREAN_COINS);
     }
     TestHighBlock* HighBlock() const { return dynamic_cast<TestHighBlock*>(popups.popupHighBlock->Child()); }
 

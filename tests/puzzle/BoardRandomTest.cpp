@@ -19,15 +19,15 @@ namespace chainly {
 
 namespace {
 
-    struct Outcome {
+    struct GameOutcome {
         std::string board;
         double score { 0 };
-        bool operator==(const Outcome&) const = default;
+        bool operator==(const GameOutcome&) const = default;
     };
 
     // A new game and a few bot moves from the board's own stream; `drawElsewhere` makes the general
     // stream busy on every frame, as any other feature of the game might.
-    Outcome PlayGame(std::uint64_t boardSeed, bool drawElsewhere)
+    GameOutcome PlayGame(std::uint64_t boardSeed, bool drawElsewhere)
     {
         ManualClock clock { 1420070400 + 1000 };
         SeededRandom general { 99 };
@@ -64,7 +64,7 @@ namespace {
 
 TEST(BoardRandom, DrawsFromTheGeneralStreamLeaveTheBoardAlone)
 {
-    Outcome quiet = PlayGame(5, false);
+    GameOutcome quiet = PlayGame(5, false);
     EXPECT_EQ(PlayGame(5, true), quiet);
     // The board really plays from the stream it is handed.
     EXPECT_NE(PlayGame(6, false).board, quiet.board);

@@ -11,7 +11,7 @@ namespace chainly {
 
 namespace {
 
-    BoardPowers Distinct()
+    BoardPowers DistinctPowers()
     {
         BoardPowers board {};
         for (int cell = 0; cell < 40; ++cell)
@@ -23,7 +23,7 @@ namespace {
 
 TEST(ChainFinder, FindsTheLongestChainOnAHandMadeBoard)
 {
-    BoardPowers board = Distinct();
+    BoardPowers board = DistinctPowers();
     // A pair at the bottom and a five-block snake 1,1,2,2,3 higher up; of its two orders the one met
     // first in listCheckPos order wins.
     board[0] = board[1] = 7;
@@ -39,7 +39,7 @@ TEST(ChainFinder, FindsTheLongestChainOnAHandMadeBoard)
 
 TEST(ChainFinder, EqualLengthsGoToTheHigherChainPower)
 {
-    BoardPowers board = Distinct();
+    BoardPowers board = DistinctPowers();
     board[0] = board[1] = board[2] = 5;        // 5,5,5: power 7
     board[30] = board[31] = 5;
     board[32] = 6;                             // 5,5,6: power 7 too, then 30,31,32 is later: keep the first
@@ -57,7 +57,7 @@ TEST(ChainFinder, EqualLengthsGoToTheHigherChainPower)
 
 TEST(ChainFinder, NoMoveNoChain)
 {
-    BoardPowers board = Distinct();
+    BoardPowers board = DistinctPowers();
     EXPECT_FALSE(ChainFinder::FindLongest(board).has_value());
     board[4] = board[5] = 1; // across the row wrap: still no move
     EXPECT_FALSE(ChainFinder::FindLongest(board).has_value());

@@ -11,7 +11,7 @@ namespace chainly {
 namespace {
 
     // Cells for the tables, as (column, row).
-    int C(int column, int row) { return BoardGeometry::CellIndex(column, row); }
+    int Cell(int column, int row) { return BoardGeometry::CellIndex(column, row); }
 
 }
 
@@ -26,28 +26,28 @@ TEST(ChainRules, AcceptAndRefuseTable)
         ChainStep expected;
     };
     const Case cases[] = {
-        { "second equal, right", { C(1, 1) }, { 3 }, C(2, 1), 3, ChainStep::Extend },
-        { "second equal, diagonal", { C(1, 1) }, { 3 }, C(2, 2), 3, ChainStep::Extend },
-        { "second equal, other diagonal", { C(1, 1) }, { 3 }, C(0, 0), 3, ChainStep::Extend },
-        { "second one more", { C(1, 1) }, { 3 }, C(2, 1), 4, ChainStep::Ignore },
-        { "second one less", { C(1, 1) }, { 3 }, C(2, 1), 2, ChainStep::Ignore },
-        { "third equal", { C(1, 1), C(2, 1) }, { 3, 3 }, C(3, 1), 3, ChainStep::Extend },
-        { "third one more", { C(1, 1), C(2, 1) }, { 3, 3 }, C(3, 2), 4, ChainStep::Extend },
-        { "third two more", { C(1, 1), C(2, 1) }, { 3, 3 }, C(3, 1), 5, ChainStep::Ignore },
-        { "power going down", { C(1, 1), C(2, 1), C(3, 1) }, { 3, 3, 4 }, C(4, 1), 3, ChainStep::Ignore },
-        { "after a rise, equal again", { C(1, 1), C(2, 1), C(3, 1) }, { 3, 3, 4 }, C(4, 1), 4, ChainStep::Extend },
-        { "two apart in a row", { C(0, 0) }, { 1 }, C(2, 0), 1, ChainStep::Ignore },
-        { "two apart in a column", { C(0, 0) }, { 1 }, C(0, 2), 1, ChainStep::Ignore },
-        { "row wrap is no neighbour", { C(4, 0) }, { 1 }, C(0, 1), 1, ChainStep::Ignore },
-        { "neighbour of the first, not of the last", { C(0, 0), C(1, 0) }, { 1, 1 }, C(0, 1), 1, ChainStep::Extend },
-        { "neighbour of the first only", { C(0, 0), C(1, 1) }, { 1, 1 }, C(0, 1), 1, ChainStep::Extend },
-        { "not next to the last", { C(0, 0), C(1, 1), C(2, 2) }, { 1, 1, 1 }, C(0, 1), 1, ChainStep::Ignore },
-        { "second-last takes back", { C(0, 0), C(1, 0) }, { 1, 1 }, C(0, 0), 1, ChainStep::TakeBack },
-        { "second-last of three", { C(0, 0), C(1, 0), C(2, 0) }, { 1, 1, 2 }, C(1, 0), 1, ChainStep::TakeBack },
-        { "last block itself", { C(0, 0), C(1, 0) }, { 1, 1 }, C(1, 0), 1, ChainStep::Ignore },
-        { "earlier block", { C(0, 0), C(1, 0), C(1, 1) }, { 1, 1, 1 }, C(0, 0), 1, ChainStep::Ignore },
-        { "only block", { C(0, 0) }, { 1 }, C(0, 0), 1, ChainStep::Ignore },
-        { "empty chain", {}, {}, C(0, 0), 1, ChainStep::Ignore },
+        { "second equal, right", { Cell(1, 1) }, { 3 }, Cell(2, 1), 3, ChainStep::Extend },
+        { "second equal, diagonal", { Cell(1, 1) }, { 3 }, Cell(2, 2), 3, ChainStep::Extend },
+        { "second equal, other diagonal", { Cell(1, 1) }, { 3 }, Cell(0, 0), 3, ChainStep::Extend },
+        { "second one more", { Cell(1, 1) }, { 3 }, Cell(2, 1), 4, ChainStep::Ignore },
+        { "second one less", { Cell(1, 1) }, { 3 }, Cell(2, 1), 2, ChainStep::Ignore },
+        { "third equal", { Cell(1, 1), Cell(2, 1) }, { 3, 3 }, Cell(3, 1), 3, ChainStep::Extend },
+        { "third one more", { Cell(1, 1), Cell(2, 1) }, { 3, 3 }, Cell(3, 2), 4, ChainStep::Extend },
+        { "third two more", { Cell(1, 1), Cell(2, 1) }, { 3, 3 }, Cell(3, 1), 5, ChainStep::Ignore },
+        { "power going down", { Cell(1, 1), Cell(2, 1), Cell(3, 1) }, { 3, 3, 4 }, Cell(4, 1), 3, ChainStep::Ignore },
+        { "after a rise, equal again", { Cell(1, 1), Cell(2, 1), Cell(3, 1) }, { 3, 3, 4 }, Cell(4, 1), 4, ChainStep::Extend },
+        { "two apart in a row", { Cell(0, 0) }, { 1 }, Cell(2, 0), 1, ChainStep::Ignore },
+        { "two apart in a column", { Cell(0, 0) }, { 1 }, Cell(0, 2), 1, ChainStep::Ignore },
+        { "row wrap is no neighbour", { Cell(4, 0) }, { 1 }, Cell(0, 1), 1, ChainStep::Ignore },
+        { "neighbour of the first, not of the last", { Cell(0, 0), Cell(1, 0) }, { 1, 1 }, Cell(0, 1), 1, ChainStep::Extend },
+        { "neighbour of the first only", { Cell(0, 0), Cell(1, 1) }, { 1, 1 }, Cell(0, 1), 1, ChainStep::Extend },
+        { "not next to the last", { Cell(0, 0), Cell(1, 1), Cell(2, 2) }, { 1, 1, 1 }, Cell(0, 1), 1, ChainStep::Ignore },
+        { "second-last takes back", { Cell(0, 0), Cell(1, 0) }, { 1, 1 }, Cell(0, 0), 1, ChainStep::TakeBack },
+        { "second-last of three", { Cell(0, 0), Cell(1, 0), Cell(2, 0) }, { 1, 1, 2 }, Cell(1, 0), 1, ChainStep::TakeBack },
+        { "last block itself", { Cell(0, 0), Cell(1, 0) }, { 1, 1 }, Cell(1, 0), 1, ChainStep::Ignore },
+        { "earlier block", { Cell(0, 0), Cell(1, 0), Cell(1, 1) }, { 1, 1, 1 }, Cell(0, 0), 1, ChainStep::Ignore },
+        { "only block", { Cell(0, 0) }, { 1 }, Cell(0, 0), 1, ChainStep::Ignore },
+        { "empty chain", {}, {}, Cell(0, 0), 1, ChainStep::Ignore },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChainRules::Classify(c.cells, c.powers, c.cell, c.power), c.expected) << c.what;
@@ -118,25 +118,25 @@ TEST(ChainRules, BadgeShowsCappedPowerAndCount)
 TEST(LinkChain, BuildTakeBackAndRebuild)
 {
     LinkChain chain;
-    chain.Start(C(0, 0), 1);
+    chain.Start(Cell(0, 0), 1);
     EXPECT_EQ(chain.ChainPower(), 1);
-    EXPECT_EQ(chain.Enter(C(1, 0), 2), ChainStep::Ignore); // second must be equal
-    EXPECT_EQ(chain.Enter(C(1, 1), 1), ChainStep::Extend);
-    EXPECT_EQ(chain.Enter(C(2, 1), 2), ChainStep::Extend);
+    EXPECT_EQ(chain.Enter(Cell(1, 0), 2), ChainStep::Ignore); // second must be equal
+    EXPECT_EQ(chain.Enter(Cell(1, 1), 1), ChainStep::Extend);
+    EXPECT_EQ(chain.Enter(Cell(2, 1), 2), ChainStep::Extend);
     EXPECT_EQ(chain.linkTotalValue(), 6);
     EXPECT_EQ(chain.Badge().power, 3);
     EXPECT_EQ(chain.Badge().linkCount, 3);
 
-    EXPECT_EQ(chain.Enter(C(0, 0), 1), ChainStep::Ignore); // not the second-last
-    EXPECT_EQ(chain.Enter(C(1, 1), 1), ChainStep::TakeBack);
-    EXPECT_EQ(chain.Cells(), (std::vector<int> { C(0, 0), C(1, 1) }));
+    EXPECT_EQ(chain.Enter(Cell(0, 0), 1), ChainStep::Ignore); // not the second-last
+    EXPECT_EQ(chain.Enter(Cell(1, 1), 1), ChainStep::TakeBack);
+    EXPECT_EQ(chain.Cells(), (std::vector<int> { Cell(0, 0), Cell(1, 1) }));
     EXPECT_EQ(chain.linkTotalValue(), 2);
-    EXPECT_EQ(chain.Enter(C(0, 0), 1), ChainStep::TakeBack);
+    EXPECT_EQ(chain.Enter(Cell(0, 0), 1), ChainStep::TakeBack);
     EXPECT_EQ(chain.Length(), 1);
     EXPECT_EQ(chain.linkTotalValue(), 0);
     EXPECT_EQ(chain.ChainPower(), 1); // the badge shows the first block's own power again
 
-    chain.Start(C(4, 7), 900); // a first block above the cap
+    chain.Start(Cell(4, 7), 900); // a first block above the cap
     EXPECT_EQ(chain.firstPower(), 718);
     EXPECT_TRUE(chain.Badge().unlimited);
 }

@@ -17,7 +17,7 @@ TEST(ItemRules, TheHammerNeedsABlockBelowTheThirdSpawnNumber)
         { 6, 3, false },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lowest << " at base " << c.nextStartPower);
+        SCOPED_TRACE(::testing::Message() << c.lowest << " at base " << c.nextStartPower);
         BoardPowers board {};
         board.fill(20);
         board[17] = c.lowest;
@@ -56,7 +56,7 @@ TEST(ItemRules, SwitchTapsPickTwoDifferentBlocksAndNoMore)
         { { 7, 30 }, 7, SwitchTap::Ignored },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.picked.size() << " picked, tap " << c.cell);
+        SCOPED_TRACE(::testing::Message() << c.picked.size() << " picked, tap " << c.cell);
         EXPECT_EQ(ItemRules::TapForSwitch(c.picked, c.cell), c.tap);
     }
 }

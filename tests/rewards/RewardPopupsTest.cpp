@@ -11,6 +11,7 @@
 #include "support/LocalPlayerRecord.h"
 #include "support/ScriptedRewardedVideos.h"
 #include "support/ShippedLanguages.h"
+#include "support/PopupPaths.h"
 #include "ui/Localization.h"
 #include "ui/PopupController.h"
 #include "ui/PopupLayer.h"
@@ -22,7 +23,7 @@ namespace chainly {
 
 namespace {
 
-    constexpr const char* REWARD_OK = "Popups/PopupGetReward/Panel/ButtonOk";
+    using test::REWARD_OK;
     constexpr const char* TAKE = "ButtonGetReward";
     constexpr const char* DOUBLE = "ButtonGetDouble";
 

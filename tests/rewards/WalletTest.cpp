@@ -74,7 +74,7 @@ TEST_F(WalletTest, ChargeTakesTheAgreedPriceEvenBelowIt)
         { 100, -5, 100, 7, 0 },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.coins << " " << c.amount);
+        SCOPED_TRACE(::testing::Message() << c.coins << " " << c.amount);
         record.SetCoinCount(c.coins);
         record.SetUseCoin(7);
         heard.clear();

@@ -17,7 +17,7 @@ httplib::Headers FromOrigin(const std::string& origin)
     return origin.empty() ? httplib::Headers {} : httplib::Headers { { "Origin", origin } };
 }
 
-std::string LoginParams(const std::string& device)
+std::string GuestLoginParams(const std::string& device)
 {
     return Base64::Encode(CompactJson::Print(Json { { "loginType", "GUEST" }, { "loginId", device }, { "deviceId", device } }));
 }
@@ -44,7 +44,7 @@ TEST_F(ServerCorsTest, AllowedOriginsReadEveryAnswerOthersReadNone)
         std::function<httplib::Result(const httplib::Headers&)> send;
     };
     const Call calls[] = {
-        { "sign-in", 200, [&](const httplib::Headers& h) { return m_client->Post("/User/login/", h, httplib::Params { { "params", LoginParams("web") } }); } },
+        { "sign-in", 200, [&](const httplib::Headers& h) { return m_client->Post("/User/login/", h, httplib::Params { { "params", GuestLoginParams("web") } }); } },
         { "multipart over the body limit", 413,
             [&](const httplib::Headers& h) {
                 return m_client->Post("/User/login/", h, httplib::MultipartFormDataItems { { "params", std::string(70000, 'A'), "", "text/plain" } });
@@ -142,7 +142,7 @@ TEST(ServerCorsDefaultTest, WithoutTheOptionNoPageMayReadAndPreflightsAreUnknown
     ServerProcess server;
     ASSERT_TRUE(server.Start({ "--data-dir", dir.Path(), "--access-log", "off" }));
     httplib::Client client("127.0.0.1", server.Port());
-    auto res = client.Post("/User/login/", FromOrigin(kLocal), httplib::Params { { "params", LoginParams("plain") } });
+    auto res = client.Post("/User/login/", FromOrigin(kLocal), httplib::Params { { "params", GuestLoginParams("plain") } });
     ASSERT_TRUE(res);
     EXPECT_EQ(StatusOf(Parse(res->body)), 10000);
     EXPECT_FALSE(res->has_header("Access-Control-Allow-Origin"));

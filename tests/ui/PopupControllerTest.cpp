@@ -18,6 +18,7 @@
 #include "ui/UiLayers.h"
 
 #include "support/LoggedSounds.h"
+#include "support/PopupPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,11 @@ namespace chainly {
 
 namespace {
 
-const char* const ENGLISH = R"({ "language": "English", "code": "en", "terms": {
+const char* const ENGLISH_OK = R"({ "language": "English", "code": "en", "terms": {
     "Ui_Ok": "OK", "Ui_Yes": "Yes", "Ui_No": "No", "Ui_ExitDescript": "Leave the game for now?" } })";
-const char* const KOREAN = R"({ "language": "Korean", "code": "ko", "terms": { "Ui_Ok": "확인" } })";
+const char* const KOREAN_OK = R"({ "language": "Korean", "code": "ko", "terms": { "Ui_Ok": "확인" } })";
 
-constexpr const char* MESSAGE = "Popups/PopupMessage/Panel/";
+using test::MESSAGE;
 
 // A popup of a higher layer as the composition root would attach it: its close button is its back button.
 class TestReplay : public PopupReplayBase {
@@ -126,8 +127,8 @@ struct PopupControllerTest : ::testing::Test {
 
     PopupControllerTest()
     {
-        EXPECT_TRUE(localization.AddLanguage(ENGLISH));
-        EXPECT_TRUE(localization.AddLanguage(KOREAN));
+        EXPECT_TRUE(localization.AddLanguage(ENGLISH_OK));
+        EXPECT_TRUE(localization.AddLanguage(KOREAN_OK));
         layers.Popups().SetSounds(&sounds);
         layers.Scenes().Show(std::make_unique<BoardScene>(log), 0.0f);
         popups.onQuit = [this] { log.push_back("quit"); };

@@ -94,7 +94,7 @@ protected:
     Stage stage;
 };
 
-const char* const KOREAN[] = { "최", "고", "점", "수", "한", "글", "ㅋ" };
+const char* const KOREAN_GLYPHS[] = { "최", "고", "점", "수", "한", "글", "ㅋ" };
 
 }
 
@@ -107,7 +107,7 @@ TEST_F(FontFallback, HangulGetsItsOwnGlyphsAboutAnEmWide)
         ASSERT_NE(face, nullptr);
         const FontLibrary::Glyph question = fonts->GetGlyph(*face, '?');
         EXPECT_FALSE(fonts->GetGlyph(*face, 'A').fromFallback) << "Latin stays with DejaVu";
-        for (const char* text : KOREAN) {
+        for (const char* text : KOREAN_GLYPHS) {
             SCOPED_TRACE(std::string(text) + (bold ? " bold" : " regular"));
             std::size_t pos = 0;
             const FontLibrary::Glyph glyph = fonts->GetGlyph(*face, Utf8::Next(text, pos));

@@ -37,7 +37,7 @@ namespace chainly {
 namespace {
 
     namespace fs = std::filesystem;
-    using Clock = std::chrono::steady_clock;
+    using SteadyClock = std::chrono::steady_clock;
 
     // One run of the real game binary, its standard output and error appended to a log file.
     // Killed by its PID when the object goes, whatever the test did.
@@ -201,21 +201,21 @@ TEST(GameCrashLoopTest, EveryKillLeavesTheLastAcknowledgedSave)
         ASSERT_TRUE(setup.Start({ CHAINLY_GAME_BIN, "--data-dir", data.string(), "--seed", std::to_string(seed), "--offline", "--script",
                                     bonusScript.string() },
             logPath));
-        const auto until = Clock::now() + std::chrono::seconds(60);
-        while (setup.Running() && Clock::now() < until)
+        const auto until = SteadyClock::now() + std::chrono::seconds(60);
+        while (setup.Running() && SteadyClock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_EQ(setup.EndStatus().value_or(-1), 0) << "the first start did not end by itself";
     }
 
     constexpr int KILLS { 30 };
     // About 30 s alone; a machine busy with the rest of the suite starts the game slower.
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(90);
     nlohmann::json expected; // the state the last read-back found: a run that saved nothing leaves it
     int kills = 0, savedRuns = 0, midSave = 0, duringBoot = 0;
     int lastCoinsGained = 0;
     double lastBest = 0;
 
-    for (; kills < KILLS && Clock::now() < deadline; ++kills) {
+    for (; kills < KILLS && SteadyClock::now() < deadline; ++kills) {
         const fs::path witness = dir.Path() / ("witness-" + std::to_string(kills) + ".jsonl");
         GameProcess game;
         ASSERT_TRUE(game.Start({ CHAINLY_GAME_BIN, "--data-dir", data.string(), "--seed", std::to_string(seed + kills), "--offline",
@@ -226,8 +226,8 @@ TEST(GameCrashLoopTest, EveryKillLeavesTheLastAcknowledgedSave)
         // five lands at any moment of the start, where a save cut off before is finished.
         const bool inBoot = random() % 5 == 0;
         if (!inBoot) {
-            const auto waitUntil = std::min(deadline, Clock::now() + std::chrono::seconds(10));
-            while (Clock::now() < waitUntil && game.Running() && WitnessLines(witness).empty())
+            const auto waitUntil = std::min(deadline, SteadyClock::now() + std::chrono::seconds(10));
+            while (SteadyClock::now() < waitUntil && game.Running() && WitnessLines(witness).empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         std::uniform_int_distribution<int> delay(0, inBoot ? 700 : 500);
