@@ -76,9 +76,11 @@ void Database::StartCheckpoints(std::unique_ptr<SqlConnection> conn)
     m_checkpointer = std::thread([this, conn = std::move(conn)] {
         NameThisThread("db-checkpoint");
         std::unique_lock lock(m_mutex);
-        while (!m_stop.wait_for(lock, std::chrono::seconds(1), [&] { return m_stopping; })) {
+        // Often, so the checkpoint the writer runs at its limit finds nearly everything copied:
+        // the copying is then done here, beside the writes, not inside one of them.
+        while (!m_stop.wait_for(lock, std::chrono::milliseconds(100), [&] { return m_stopping; })) {
             lock.unlock();
-            // PASSIVE never waits for readers or writers; what it cannot copy now waits a second.
+            // PASSIVE never waits for readers or writers; what it cannot copy now waits for the next.
             conn->RunScript("PRAGMA wal_checkpoint(PASSIVE)");
             lock.lock();
         }
