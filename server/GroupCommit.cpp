@@ -53,10 +53,8 @@ bool GroupCommit::Run(const Job& job)
         std::unique_lock lock(ticket->mutex);
         ticket->finished.wait(lock, [&] { return ticket->done; });
     }
-    for (auto& next : ticket->next) {
-        if (next)
-            Wake(*next);
-    }
+    for (auto& next : ticket->next)
+        Wake(*next);
     return ticket->kept;
 }
 
