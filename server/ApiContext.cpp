@@ -8,6 +8,9 @@ Reply ApiContext::Write(const WriteStep& step)
     // the writer must not queue behind itself.
     if (onWriter || !database.HasWriter())
         return step(db);
+    // What the request reads after its write must see it, and a wait for the writer holds no
+    // snapshot that keeps the log from being copied back.
+    db.EndSnapshot();
     Reply reply = Reply::Failure();
     const bool committed = database.Write([&](SqlConnection& writer) {
         reply = step(writer);

@@ -72,6 +72,7 @@ Router::Outcome Router::Handle(const std::string& path, const std::string* param
         auto lease = m_db.Acquire();
         if (!lease)
             return Answer(Reply::Failure());
+        const SqlSnapshot snapshot(*lease);
         return Answer(Serve(path, served, params, *lease));
     }
     Reply reply = Reply::Failure();

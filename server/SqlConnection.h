@@ -26,9 +26,31 @@ public:
     virtual bool Commit() = 0;
     virtual void Rollback() = 0;
 
+    // A read transaction for a request's checks and reads: every statement sees the same
+    // database, and SQLite checks its page cache once for them all instead of once a statement.
+    // Begin ends it first. Nothing to do on a backend where it would only cost round trips.
+    virtual void BeginSnapshot() {}
+    virtual void EndSnapshot() {}
+
     virtual SqlDialect Dialect() const = 0;
     // False once the connection is broken; the pool then drops it.
     virtual bool Healthy() const { return true; }
+};
+
+// A request's read snapshot, ended on every way out.
+class SqlSnapshot {
+public:
+    explicit SqlSnapshot(SqlConnection& db)
+        : m_db(db)
+    {
+        m_db.BeginSnapshot();
+    }
+    ~SqlSnapshot() { m_db.EndSnapshot(); }
+    SqlSnapshot(const SqlSnapshot&) = delete;
+    SqlSnapshot& operator=(const SqlSnapshot&) = delete;
+
+private:
+    SqlConnection& m_db;
 };
 
 // Rolls back unless committed: every early return of a handler leaves the database untouched.

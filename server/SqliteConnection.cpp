@@ -168,8 +168,25 @@ static std::string SavepointName(int depth) { return "nested" + std::to_string(d
 // Through the statement cache: the writer opens and ends a savepoint for every request.
 bool SqliteConnection::Control(const std::string& sql) { return Run(sql).Ok(); }
 
+void SqliteConnection::BeginSnapshot()
+{
+    if (m_depth == 0 && !m_snapshot)
+        m_snapshot = Control("BEGIN");
+}
+
+void SqliteConnection::EndSnapshot()
+{
+    if (!m_snapshot)
+        return;
+    m_snapshot = false;
+    // A read transaction ends alike with either; SQLite may have ended it already.
+    if (InTransaction())
+        Control("COMMIT");
+}
+
 bool SqliteConnection::Begin()
 {
+    EndSnapshot();
     ForgetLostTransaction();
     if (m_depth > 0) {
         if (!Control("SAVEPOINT " + SavepointName(m_depth)))

@@ -26,6 +26,8 @@ public:
     bool Begin() override;
     bool Commit() override;
     void Rollback() override;
+    void BeginSnapshot() override;
+    void EndSnapshot() override;
     SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
     // False also when SQLite itself rolled the transaction back (a full disk, an I/O error).
     bool InTransaction() const;
@@ -53,6 +55,7 @@ private:
     std::shared_ptr<std::mutex> m_writeLock;
     std::unique_lock<std::mutex> m_writing;
     int m_depth { 0 }; // 1 in a transaction, more in its savepoints
+    bool m_snapshot { false };
 };
 
 }
