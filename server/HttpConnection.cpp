@@ -12,6 +12,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -274,9 +278,14 @@ private:
         // while the service stops.
         auto task = [self = Self(), work = asio::make_work_guard(m_stream.get_executor())]() mutable {
             HttpAnswer answer = self->m_shared.dispatcher.Answer(self->m_request);
-            asio::post(self->m_stream.get_executor(), [self, answer = std::move(answer), work = std::move(work)]() mutable {
-                self->Respond(std::move(answer));
-            });
+            if constexpr (std::is_same_v<Stream, PlainStream>) {
+                self->SendFromWorker(std::move(answer), std::move(work));
+            } else {
+                // TLS keeps its state on the network thread.
+                asio::post(self->m_stream.get_executor(), [self, answer = std::move(answer), work = std::move(work)]() mutable {
+                    self->Respond(std::move(answer));
+                });
+            }
         };
         if (!m_shared.workers.Post(std::move(task))) {
             HttpAnswer busy = HttpAnswer::Text(503, "the server is busy\n");
@@ -292,33 +301,91 @@ private:
         Respond(std::move(a));
     }
 
+    // The answer as it goes out. Reads the request and settings only: a worker builds it too.
+    http::response<http::string_body> BuildResponse(HttpAnswer& answer, bool keepAlive) const
+    {
+        http::response<http::string_body> response;
+        response.version(11);
+        response.result(static_cast<unsigned>(answer.http));
+        if (!answer.contentType.empty())
+            response.set(http::field::content_type, answer.contentType);
+        for (auto& [name, value] : answer.headers)
+            response.insert(name, value);
+        response.keep_alive(keepAlive);
+        if (keepAlive && m_request.version == 10)
+            response.set(http::field::connection, "keep-alive");
+        const bool bodiless = answer.http == 204 || answer.http == 304 || answer.http / 100 == 1;
+        if (!bodiless)
+            response.content_length(answer.body.size());
+        // HEAD: the length of the answer a GET would get, without its body.
+        if (m_request.method != "HEAD" && !bodiless)
+            response.body() = std::move(answer.body);
+        return response;
+    }
+
+    bool KeepsAlive(const HttpAnswer& answer) const
+    {
+        return m_keepAlive && !answer.close && !m_closeAfterAnswer && !m_shared.stopping.load();
+    }
+
     void Respond(HttpAnswer answer)
     {
         m_shared.dispatcher.Finish(m_request, answer);
-        m_keepAlive = m_keepAlive && !answer.close && !m_closeAfterAnswer && !m_shared.stopping.load();
+        m_keepAlive = KeepsAlive(answer);
         m_answered = answer.http;
         m_gameStatus = answer.gameStatus;
-
-        m_response = {};
-        m_response.version(11);
-        m_response.result(static_cast<unsigned>(answer.http));
-        if (!answer.contentType.empty())
-            m_response.set(http::field::content_type, answer.contentType);
-        for (auto& [name, value] : answer.headers)
-            m_response.insert(name, value);
-        m_response.keep_alive(m_keepAlive);
-        if (m_keepAlive && m_request.version == 10)
-            m_response.set(http::field::connection, "keep-alive");
-        const bool bodiless = answer.http == 204 || answer.http == 304 || answer.http / 100 == 1;
-        if (!bodiless)
-            m_response.content_length(answer.body.size());
-        // HEAD: the length of the answer a GET would get, without its body.
-        if (m_request.method != "HEAD" && !bodiless)
-            m_response.body() = std::move(answer.body);
-
+        m_response = BuildResponse(answer, m_keepAlive);
         m_state = State::Writing;
         Lowest().expires_after(m_shared.timeouts.write);
         http::async_write(m_stream, m_response, [self = Self()](beast::error_code ec, std::size_t) { self->OnWritten(ec); });
+    }
+
+    // On the worker that made the answer: a game answer is small and the socket's buffer nearly
+    // always takes it whole at once, so the player has it without waiting for a network thread to
+    // wake. The network thread then only logs it and reads on; it writes whatever did not fit.
+    // Nothing else touches the connection while a worker has its request.
+    template <class WorkGuard>
+    void SendFromWorker(HttpAnswer answer, WorkGuard work)
+    {
+        m_shared.dispatcher.Finish(m_request, answer);
+        const bool keepAlive = KeepsAlive(answer);
+        const int http = answer.http;
+        const int gameStatus = answer.gameStatus;
+        auto response = BuildResponse(answer, keepAlive);
+        std::string bytes;
+        http::serializer<false, http::string_body> serializer(response);
+        beast::error_code ec;
+        do {
+            serializer.next(ec, [&](beast::error_code&, const auto& buffers) {
+                for (const auto& b : beast::buffers_range_ref(buffers))
+                    bytes.append(static_cast<const char*>(b.data()), b.size());
+                serializer.consume(beast::buffer_bytes(buffers));
+            });
+        } while (!ec && !serializer.is_done());
+
+        std::size_t sent = 0;
+        if (!ec) {
+            const ssize_t n = ::send(Lowest().socket().native_handle(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0)
+                sent = static_cast<std::size_t>(n);
+            else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                ec = beast::error_code(errno, boost::system::system_category());
+        }
+        bytes.erase(0, sent);
+        asio::post(m_stream.get_executor(), [self = Self(), rest = std::move(bytes), keepAlive, http, gameStatus, ec, work = std::move(work)]() mutable {
+            self->m_keepAlive = keepAlive && !self->m_closeAfterAnswer;
+            self->m_answered = http;
+            self->m_gameStatus = gameStatus;
+            self->m_state = State::Writing;
+            if (ec || rest.empty())
+                return self->OnWritten(ec);
+            self->m_unsent = std::move(rest);
+            self->Lowest().expires_after(self->m_shared.timeouts.write);
+            asio::async_write(self->m_stream, asio::buffer(self->m_unsent), [self](beast::error_code ec, std::size_t) {
+                self->m_unsent.clear();
+                self->OnWritten(ec);
+            });
+        });
     }
 
     void OnWritten(beast::error_code ec)
@@ -377,12 +444,14 @@ private:
     std::size_t m_scanned { 0 };   // of the buffer, searched for the end of the head
     std::size_t m_drained { 0 };
     State m_state { State::Idle };
-    bool m_closeAfterAnswer { false };
+    // Also read by a worker building the answer.
+    std::atomic<bool> m_closeAfterAnswer { false };
     bool m_keepAlive { true };
     std::optional<http::request_parser<http::string_body>> m_parser;
     IncomingRequest m_request;
     Clock::time_point m_headDone { Clock::now() };
     http::response<http::string_body> m_response;
+    std::string m_unsent; // of an answer a worker began to send
     int m_answered { 0 };
     int m_gameStatus { 0 };
 };

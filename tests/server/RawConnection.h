@@ -22,13 +22,17 @@ namespace chainly::testing {
 // Every wait is bounded: a server that neither answers nor closes shows as such.
 class RawConnection {
 public:
-    explicit RawConnection(int port, const char* from = "127.0.0.1")
+    // receiveBuffer: the socket's receive buffer in bytes, 0 for the system's; a small one makes
+    // the server's answers back up while the client does not read.
+    explicit RawConnection(int port, const char* from = "127.0.0.1", int receiveBuffer = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (m_fd < 0)
             return;
         const int one = 1;
         ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (receiveBuffer > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in local {};
         local.sin_family = AF_INET;
         ::inet_pton(AF_INET, from, &local.sin_addr);

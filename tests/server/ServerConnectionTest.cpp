@@ -10,7 +10,11 @@
 
 #include <httplib.h>
 
+#include <fstream>
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace chainly::testing {
@@ -67,6 +71,79 @@ TEST_F(ServerConnectionTest, PipelinedRequestsAreEachAnsweredInOrderOnOneConnect
     EXPECT_TRUE(got.answers.back().Closes()) << "the client asked to close";
     EXPECT_TRUE(got.closed);
     EXPECT_TRUE(got.unparsed.empty()) << got.unparsed;
+}
+
+// Answers are sent from the thread that made them when the socket takes them; one the socket
+// takes only in part is finished by the network thread, and the next waits for it. A hundred
+// players on the board make each answer large, and more of them than the socket's send buffer
+// holds are asked for while the client reads nothing.
+TEST_F(ServerConnectionTest, AnswersThatBackUpWhileTheClientDoesNotReadArriveWholeAndInOrder)
+{
+    const std::string log = m_dir.Path() + "/access.log";
+    StartServer({ "--rate-limit", "0", "--access-log", log });
+    // An answer is logged once it is all handed to the socket.
+    auto logged = [&] {
+        std::ifstream in(log);
+        return static_cast<int>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+    };
+    httplib::Client setup("127.0.0.1", m_server.Port());
+    setup.set_keep_alive(true);
+    std::string reader;
+    for (int i = 0; i < 100; ++i) {
+        auto login = setup.Post("/User/login/", httplib::Params { { "params", LoginParams("board-" + std::to_string(i)) } });
+        ASSERT_TRUE(login);
+        const Json signedIn = Parse(login->body);
+        const std::string userId = signedIn["userData"]["userId"].get<std::string>();
+        const Json upload = { { "userId", userId }, { "sessionToken", signedIn.value("sessionToken", "") },
+            { "bestScoreRecord", std::to_string(1000 + i) } };
+        auto stored = setup.Post("/User/setUserDataEndBlockLateUpdate/", httplib::Params { { "params", Base64::Encode(CompactJson::Print(upload)) } });
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(StatusOf(Parse(stored->body)), 10000) << stored->body;
+        reader = userId;
+    }
+    const std::string board = FormPost("/User/getLeaderboardTop100/",
+        "params=" + httplib::detail::encode_query_param(Base64::Encode(CompactJson::Print(Json { { "userId", reader } }))));
+
+    constexpr int kRequests = 480;
+    const int before = logged();
+    RawConnection c(m_server.Port(), "127.0.0.1", 4096);
+    ASSERT_TRUE(c.Connected());
+    std::string requests;
+    for (int i = 0; i < kRequests; ++i)
+        requests += i % 5 == 4 ? kHealth : board;
+    std::thread sender([&] { c.Send(requests); });
+    // Until the server stops making progress: it must wait for the client, neither dropping
+    // answers nor holding them all.
+    int seen = 0;
+    for (int still = 0, i = 0; still < 5 && i < 600; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int now = logged() - before;
+        still = now == seen ? still + 1 : 0;
+        seen = now;
+    }
+    EXPECT_LT(seen, kRequests - 50) << "the answers never backed up";
+    std::vector<std::string> bodies;
+    for (int i = 0; i < kRequests; ++i) {
+        auto answer = c.ReadAnswer();
+        if (!answer)
+            break;
+        EXPECT_EQ(answer->status, 200) << i;
+        bodies.push_back(answer->body);
+    }
+    sender.join();
+    ASSERT_EQ(bodies.size(), static_cast<std::size_t>(kRequests)) << "answers lost or cut";
+    std::size_t boardBytes = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        if (i % 5 == 4) {
+            EXPECT_EQ(bodies[i], "ok\n") << i;
+            continue;
+        }
+        const Json answer = Parse(bodies[i]);
+        ASSERT_EQ(StatusOf(answer), 10000) << i;
+        EXPECT_EQ(answer["leaderboard"]["listRank"].size(), 100u) << i;
+        boardBytes += bodies[i].size();
+    }
+    EXPECT_GT(boardBytes, 4u << 20) << "more than the largest send buffer the system gives a socket";
 }
 
 TEST_F(ServerConnectionTest, AKeptAliveConnectionCarriesRequestAfterRequest)
