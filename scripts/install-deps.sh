@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool imagemagick xdg-utils
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev libcpp-httplib-dev libboost1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
-  postgresql libpqxx-dev libicu-dev
+  postgresql libpqxx-dev libicu-dev libjemalloc-dev
   emscripten dpkg-dev chromium
   clang-16 libclang-rt-16-dev
 )
