@@ -373,7 +373,7 @@ private:
         }
         bytes.erase(0, sent);
         asio::post(m_stream.get_executor(), [self = Self(), rest = std::move(bytes), keepAlive, http, gameStatus, ec, work = std::move(work)]() mutable {
-            self->m_keepAlive = keepAlive && !self->m_closeAfterAnswer;
+            self->m_keepAlive = keepAlive;
             self->m_answered = http;
             self->m_gameStatus = gameStatus;
             self->m_state = State::Writing;

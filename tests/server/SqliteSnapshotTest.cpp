@@ -5,14 +5,15 @@
 namespace chainly::testing {
 namespace {
 
-class SqliteSnapshotTest : public ::testing::Test {
-public:
-    static std::string Value(SqlConnection& db)
-    {
-        auto r = db.Run("SELECT value FROM marks WHERE id = 1");
-        return r.Ok() && !r.Empty() ? r.rows[0].Text(0) : "(none)";
-    }
+constexpr const char* kMarks = "CREATE TABLE marks (id INTEGER PRIMARY KEY, value TEXT); INSERT INTO marks VALUES (1, 'old');";
 
+std::string Value(SqlConnection& db)
+{
+    auto r = db.Run("SELECT value FROM marks WHERE id = 1");
+    return r.Ok() && !r.Empty() ? r.rows[0].Text(0) : "(none)";
+}
+
+class SqliteSnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -20,7 +21,7 @@ protected:
         m_reader = SqliteConnection::Open(m_path);
         m_writer = SqliteConnection::Open(m_path);
         ASSERT_TRUE(m_reader && m_writer);
-        ASSERT_TRUE(m_writer->RunScript("CREATE TABLE marks (id INTEGER PRIMARY KEY, value TEXT); INSERT INTO marks VALUES (1, 'old');"));
+        ASSERT_TRUE(m_writer->RunScript(kMarks));
     }
 
     void WriteElsewhere(const char* value)
@@ -81,37 +82,28 @@ TEST_F(SqliteSnapshotTest, EndingTwiceOrWithoutOneChangesNothing)
 
 // Through the router: the checks of a call read in a snapshot, and what the call reads after its
 // write, on the same connection, is the database with that write in it.
-TEST(SqliteSnapshotRouterTest, ACallReadsItsOwnWriteAfterTheChecks)
+class SnapshotRouterTest : public ServerHarness {};
+
+TEST_P(SnapshotRouterTest, ACallReadsItsOwnWriteAfterTheChecks)
 {
-    SystemClock clock;
-    ScopedSeam<Clock> clockSeam(clock);
-    TempDir dir;
-    StorageSettings s;
-    s.sqlitePath = dir.Path() + "/router.sqlite3";
-    auto db = Database::Open(s);
-    ASSERT_TRUE(db);
-    {
-        auto lease = db->Acquire();
-        ASSERT_TRUE(lease->RunScript("CREATE TABLE marks (id INTEGER PRIMARY KEY, value TEXT); INSERT INTO marks VALUES (1, 'old');"));
-    }
-    SessionTokens sessions("a test secret of thirty-two bytes");
-    Router router(*db, sessions, false, 0);
-    router.Add("/Test/writeThenRead/", Caller::Anyone, [](ApiContext& c) {
+    ASSERT_TRUE(Db()->RunScript(kMarks));
+    m_router->Add("/Test/writeThenRead/", Caller::Anyone, [](ApiContext& c) {
         Reply reply;
-        reply.topLevel["before"] = SqliteSnapshotTest::Value(c.db);
+        reply.topLevel["before"] = Value(c.db);
         Reply written = c.Write([](SqlConnection& w) {
             return w.Run("UPDATE marks SET value = 'new' WHERE id = 1").Ok() ? Reply() : Reply::Failure();
         });
         reply.status = written.status;
-        reply.topLevel["after"] = SqliteSnapshotTest::Value(c.db);
+        reply.topLevel["after"] = Value(c.db);
         return reply;
     }, Router::Work::ChecksFirst);
-    const std::string params = Base64::Encode("{}");
-    const Json answer = Parse(router.Handle("/Test/writeThenRead/", &params).body);
+    const Json answer = CallWithoutToken("/Test/writeThenRead/", Json::object());
     EXPECT_EQ(StatusOf(answer), 10000) << answer.dump();
     EXPECT_EQ(answer.value("before", ""), "old");
     EXPECT_EQ(answer.value("after", ""), "new");
 }
+
+CHAINLY_SERVER_BACKENDS(SnapshotRouterTest);
 
 }
 }
