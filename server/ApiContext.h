@@ -33,7 +33,8 @@ struct ApiContext {
     // given, which on SQLite is the writer's, in the next batch (never touch db inside it: the
     // writer holds the write lock; nor call Write inside a transaction of db). A step answering
     // Failure leaves nothing of itself behind, and any answer is given only once the step's
-    // writes are committed.
+    // writes are committed. The writer may run a step more than once: it must leave what it
+    // captures as it found it (copy from it, never move out of it).
     Reply Write(const WriteStep& step);
 };
 

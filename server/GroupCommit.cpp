@@ -90,40 +90,68 @@ void GroupCommit::Loop()
 
 void GroupCommit::RunBatch(const std::vector<std::shared_ptr<Ticket>>& batch)
 {
+    // Nearly every job keeps what it writes, and two savepoint statements a job cost the writer
+    // about a tenth of its time: a batch first runs without them. Only a job that wrote and then
+    // dropped what it wrote makes the batch run again, each job in a savepoint of its own.
+    if (TryBatch(batch, Savepoints::Deferred) == Outcome::Spoiled)
+        TryBatch(batch, Savepoints::EachJob);
+}
+
+GroupCommit::Outcome GroupCommit::TryBatch(const std::vector<std::shared_ptr<Ticket>>& batch, Savepoints savepoints)
+{
     SqliteConnection& db = *m_conn;
+    for (const auto& p : batch)
+        p->kept = false;
     if (!db.Begin())
-        return;
-    bool intact = true;
+        return Outcome::Failed;
+    const bool deferred = savepoints == Savepoints::Deferred;
+    db.DeferSavepoints(deferred);
+    Outcome outcome = Outcome::Committed;
     for (const auto& p : batch) {
-        if (!db.Begin()) {
-            intact = false;
+        const std::int64_t before = db.Changes();
+        if (!deferred && !db.Begin()) {
+            outcome = Outcome::Failed;
             break;
         }
-        bool keep = false;
-        try {
-            keep = (*p->job)(db);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("a queued write failed: ") + e.what());
-        } catch (...) {
-            Log::Error("a queued write failed");
-        }
+        const bool keep = RunJob(*p->job, db);
         // A full disk or an I/O error makes SQLite roll back the whole transaction by itself:
         // every job before this one lost its part too.
         if (!db.InTransaction()) {
-            intact = false;
+            outcome = Outcome::Failed;
             break;
         }
-        if (keep)
+        if (deferred) {
+            if (db.Spoiled() || (!keep && db.Changes() != before)) {
+                outcome = Outcome::Spoiled;
+                break;
+            }
+            p->kept = keep;
+        } else if (keep) {
             p->kept = db.Commit();
-        else
+        } else {
             db.Rollback();
+        }
     }
-    if (intact && db.Commit())
-        return;
+    db.DeferSavepoints(false);
+    if (outcome == Outcome::Committed && db.Commit())
+        return outcome;
     // Also lets go of the write lock when SQLite has already ended the transaction.
     db.Rollback();
     for (const auto& p : batch)
         p->kept = false;
+    return outcome == Outcome::Spoiled ? outcome : Outcome::Failed;
+}
+
+bool GroupCommit::RunJob(const Job& job, SqlConnection& db)
+{
+    try {
+        return job(db);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("a queued write failed: ") + e.what());
+    } catch (...) {
+        Log::Error("a queued write failed");
+    }
+    return false;
 }
 
 }

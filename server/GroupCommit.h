@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,8 +14,8 @@
 namespace chainly {
 
 // SQLite's one writer, shared by every request that writes: the jobs queued while a batch runs
-// go into the next one, all in one transaction with one commit, each job inside a savepoint of
-// its own. A commit is the costly part of a small write (the WAL frames, the lock), so many
+// go into the next one, all in one transaction with one commit, each job keeping or losing its
+// own part alone. A commit is the costly part of a small write (the WAL frames, the lock), so many
 // requests pay for one. A job's caller hears back only once its batch is committed: nothing
 // acknowledged can be lost with the process.
 class GroupCommit {
@@ -26,7 +27,9 @@ public:
     GroupCommit(const GroupCommit&) = delete;
     GroupCommit& operator=(const GroupCommit&) = delete;
 
-    // Returns true to keep what the job wrote; false rolls back the job's part alone.
+    // Returns true to keep what the job wrote; false rolls back the job's part alone. A job may
+    // run twice (see RunBatch): it must change nothing outside the database it is given but
+    // what it sets afresh each time.
     using Job = std::function<bool(SqlConnection&)>;
     // Blocks until the job's batch has ended. True when the job kept its part and that part is
     // committed; false when the job rolled it back or the batch could not commit (then nothing
@@ -48,9 +51,13 @@ private:
         // the waker as much as a small write.
         std::vector<std::shared_ptr<Ticket>> next;
     };
+    enum class Savepoints { Deferred, EachJob };
+    enum class Outcome { Committed, Failed, Spoiled };
     static void Wake(Ticket& ticket);
     void Loop();
     void RunBatch(const std::vector<std::shared_ptr<Ticket>>& batch);
+    Outcome TryBatch(const std::vector<std::shared_ptr<Ticket>>& batch, Savepoints savepoints);
+    static bool RunJob(const Job& job, SqlConnection& db);
 
     std::unique_ptr<SqliteConnection> m_conn;
     std::size_t m_maxBatch { 1 };

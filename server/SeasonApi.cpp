@@ -61,10 +61,11 @@ LastResults ReadLastResults(ApiContext& c)
     return last;
 }
 
-std::optional<CompactJson::Value> ResultsFor(SqlConnection& db, const ApiContext& c, LastResults& read, const Season& reported)
+// A copy, not a move: the writer may run a step twice.
+std::optional<CompactJson::Value> ResultsFor(SqlConnection& db, const ApiContext& c, const LastResults& read, const Season& reported)
 {
     if (read.season && read.season->id == reported.id)
-        return std::move(read.results);
+        return read.results;
     return SeasonApi::LastSeasonResults(db, *c.user, reported);
 }
 

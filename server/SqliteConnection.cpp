@@ -154,10 +154,20 @@ bool SqliteConnection::RunScript(std::string_view script)
 
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
 
+std::int64_t SqliteConnection::Changes() const { return sqlite3_total_changes64(m_db); }
+
+void SqliteConnection::DeferSavepoints(bool on)
+{
+    m_deferring = on;
+    m_spoiled = false;
+    m_deferredMarks.clear();
+}
+
 void SqliteConnection::ForgetLostTransaction()
 {
     if (m_depth > 0 && !InTransaction()) {
         m_depth = 0;
+        m_deferredMarks.clear();
         if (m_writing.owns_lock())
             m_writing.unlock();
     }
@@ -188,6 +198,11 @@ bool SqliteConnection::Begin()
 {
     EndSnapshot();
     ForgetLostTransaction();
+    if (m_depth > 0 && m_deferring) {
+        m_deferredMarks.push_back(Changes());
+        ++m_depth;
+        return true;
+    }
     if (m_depth > 0) {
         if (!Control("SAVEPOINT " + SavepointName(m_depth)))
             return false;
@@ -208,6 +223,11 @@ bool SqliteConnection::Commit()
     ForgetLostTransaction();
     if (m_depth == 0)
         return false;
+    if (m_depth > 1 && m_deferring) {
+        m_deferredMarks.pop_back();
+        --m_depth;
+        return true;
+    }
     if (m_depth > 1) {
         const std::string name = SavepointName(m_depth - 1);
         const bool ok = Control("RELEASE " + name);
@@ -221,6 +241,7 @@ bool SqliteConnection::Commit()
     if (!ok)
         Control("ROLLBACK");
     m_depth = 0;
+    m_deferredMarks.clear();
     if (m_writing.owns_lock())
         m_writing.unlock();
     return ok;
@@ -229,6 +250,13 @@ bool SqliteConnection::Commit()
 void SqliteConnection::Rollback()
 {
     ForgetLostTransaction();
+    if (m_depth > 1 && m_deferring) {
+        if (Changes() != m_deferredMarks.back())
+            m_spoiled = true;
+        m_deferredMarks.pop_back();
+        --m_depth;
+        return;
+    }
     if (m_depth > 1) {
         const std::string name = SavepointName(m_depth - 1);
         // ROLLBACK TO keeps the savepoint open; RELEASE then ends it with nothing in it.
@@ -241,6 +269,7 @@ void SqliteConnection::Rollback()
     if (m_depth == 1)
         Control("ROLLBACK");
     m_depth = 0;
+    m_deferredMarks.clear();
     if (m_writing.owns_lock())
         m_writing.unlock();
 }

@@ -2,11 +2,13 @@
 
 #include "SqlConnection.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,6 +34,15 @@ public:
     // False also when SQLite itself rolled the transaction back (a full disk, an I/O error).
     bool InTransaction() const;
 
+    // For the writer's batches, where nearly every savepoint ends released: while on, a savepoint
+    // inside the transaction is only counted, not opened. Rolling one back that wrote nothing
+    // still costs nothing; one that did write cannot be undone alone, so the transaction is
+    // marked Spoiled, and its owner must roll all of it back.
+    void DeferSavepoints(bool on);
+    bool Spoiled() const { return m_spoiled; }
+    // Rows written by this connection so far: unchanged across a call that wrote nothing.
+    std::int64_t Changes() const;
+
 private:
     SqliteConnection(sqlite3* db, std::shared_ptr<std::mutex> writeLock)
         : m_db(db)
@@ -55,6 +66,9 @@ private:
     std::shared_ptr<std::mutex> m_writeLock;
     std::unique_lock<std::mutex> m_writing;
     int m_depth { 0 }; // 1 in a transaction, more in its savepoints
+    bool m_deferring { false };
+    bool m_spoiled { false };
+    std::vector<std::int64_t> m_deferredMarks; // Changes() at each counted savepoint
     bool m_snapshot { false };
 };
 

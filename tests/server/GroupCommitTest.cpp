@@ -11,7 +11,7 @@ namespace chainly::testing {
 namespace {
 
 // What a job does inside its savepoint.
-enum class Ends { Keeps, Fails, Throws, KeepsOutsideItsRolledBackTransaction };
+enum class Ends { Keeps, Fails, Throws, KeepsOutsideItsRolledBackTransaction, FailsUnwritten, KeepsBesideAnEmptyRolledBackTransaction };
 
 class GroupCommitTest : public ::testing::Test {
 protected:
@@ -46,13 +46,19 @@ protected:
                 Mark(db, job + 1000, "rolled back");
                 return true; // tx rolls back here; the mark before it stays
             }
+            case Ends::FailsUnwritten:
+                return false;
+            case Ends::KeepsBesideAnEmptyRolledBackTransaction:
+                if (SqlTransaction tx(db); !tx.Started())
+                    return false;
+                return Mark(db, job, "kept");
             }
             return false;
         };
     }
 
     // Parks the writer inside a batch of its own until every job is queued, so that all of
-    // them run in the next batch together; their outcomes in order.
+    // them run in the next batch together, in the order given; their outcomes in that order.
     std::vector<bool> RunAsOneBatch(const std::vector<GroupCommit::Job>& jobs)
     {
         std::atomic<bool> parked { false };
@@ -70,10 +76,12 @@ protected:
         });
         while (!parked)
             std::this_thread::yield();
-        for (std::size_t i = 0; i < jobs.size(); ++i)
+        // One at a time, so that they queue in order.
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
             threads.emplace_back([&, i] { outcomes[i] = m_writer->Run(jobs[i]) ? 1 : 0; });
-        while (m_writer->Waiting() != jobs.size())
-            std::this_thread::yield();
+            while (m_writer->Waiting() != i + 1)
+                std::this_thread::yield();
+        }
         release = true;
         for (auto& t : threads)
             t.join();
@@ -118,6 +126,43 @@ TEST_F(GroupCommitTest, AJobThatFailsInABatchLosesOnlyItsOwnPart)
         EXPECT_EQ(outcomes[i], cases[i].answered) << "job " << i;
         EXPECT_EQ(marks.count(job) ? marks.at(job) : "", cases[i].kept) << "job " << i;
         EXPECT_EQ(marks.count(job + 1000) ? marks.at(job + 1000) : "", cases[i].nestedKept) << "job " << i;
+    }
+}
+
+// A batch runs without a savepoint for each job, and runs again with them only when a job has
+// something of its own to undo. Either way every job ends as it would alone.
+TEST_F(GroupCommitTest, ABatchRunsAgainOnlyWhenAJobDropsWhatItWrote)
+{
+    const struct {
+        Ends ends;
+        bool answered;
+        int runsOfTheJobBefore; // the job after it runs once either way
+    } cases[] = {
+        { Ends::FailsUnwritten, false, 1 },
+        { Ends::KeepsBesideAnEmptyRolledBackTransaction, true, 1 },
+        { Ends::Fails, false, 2 },
+        { Ends::Throws, false, 2 },
+        { Ends::KeepsOutsideItsRolledBackTransaction, true, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ends));
+        ASSERT_TRUE(SqliteConnection::Open(m_path)->RunScript("DELETE FROM marks"));
+        std::atomic<int> runs[2] = { 0, 0 };
+        auto counted = [&](int slot, int job) -> GroupCommit::Job {
+            return [&, slot, job](SqlConnection& db) {
+                ++runs[slot];
+                return Mark(db, job, "kept");
+            };
+        };
+        const std::vector<bool> outcomes = RunAsOneBatch({ counted(0, 1), JobFor(2, c.ends), counted(1, 3) });
+        EXPECT_EQ(outcomes, std::vector<bool>({ true, c.answered, true }));
+        EXPECT_EQ(runs[0], c.runsOfTheJobBefore);
+        EXPECT_EQ(runs[1], 1);
+        const auto marks = Marks();
+        EXPECT_EQ(marks.count(1), 1u);
+        EXPECT_EQ(marks.count(3), 1u);
+        EXPECT_EQ(marks.count(2), c.answered ? 1u : 0u);
+        EXPECT_EQ(marks.count(1002), 0u);
     }
 }
 
