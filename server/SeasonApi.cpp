@@ -24,12 +24,16 @@ std::optional<SeasonReport> AddSeasonScore(SqlConnection& db, const ApiContext& 
     if (!season || !tx.Started())
         return std::nullopt;
     SeasonReport report { *season };
-    // The conditional update lets exactly one of two racing reports move the player on.
-    auto moved = db.Run("UPDATE users SET last_season_id = ? WHERE user_id = ? AND (last_season_id IS NULL OR last_season_id < ?)",
-        { season->id, user.userId, season->id });
-    if (!moved.Ok())
-        return std::nullopt;
-    report.isNew = moved.changes == 1 && user.lastSeasonId.has_value();
+    // Seasons only move on, so a row read in this transaction as already in this season is in
+    // it for good: nearly every report, and one statement fewer on the writer.
+    if (!user.lastSeasonId || *user.lastSeasonId < season->id) {
+        // The conditional update lets exactly one of two racing reports move the player on.
+        auto moved = db.Run("UPDATE users SET last_season_id = ? WHERE user_id = ? AND (last_season_id IS NULL OR last_season_id < ?)",
+            { season->id, user.userId, season->id });
+        if (!moved.Ok())
+            return std::nullopt;
+        report.isNew = moved.changes == 1 && user.lastSeasonId.has_value();
+    }
     if (gain > 0
         && !db.Run("INSERT INTO season_scores (season_id, user_id, score, updated_at) VALUES (?, ?, ?, ?) "
                      "ON CONFLICT (season_id, user_id) DO UPDATE SET score = season_scores.score + excluded.score, "
