@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include "WalWriteBatching.h"
 #include "platform/Log.h"
 
 #include <sqlite3.h>
@@ -39,7 +40,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
     ConfigureOnce();
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags, WalWriteBatching::VfsName()) != SQLITE_OK) {
         Log::Error(std::string("sqlite open failed: ") + (db ? sqlite3_errmsg(db) : "out of memory"));
         sqlite3_close(db);
         return nullptr;
