@@ -17,7 +17,8 @@ struct SeasonReport {
 };
 
 // Adds the gain and reads the signal in one transaction, so two reports racing at the turn of a
-// season cannot both announce it. user: the player's row as read inside this transaction.
+// season cannot both announce it. user: the player's row as the call's checks read it; of it
+// only the season it was last in counts here, and that only moves on.
 std::optional<SeasonReport> AddSeasonScore(SqlConnection& db, const ApiContext& c, const UserRecord& user, double gain, SqlTransaction& tx)
 {
     auto season = SeasonCalendar::Current(db, c.now, c.config.GetInt("SEASON_LENGTH"));
@@ -127,8 +128,7 @@ Reply SeasonApi::SetLeaderBoardSeason(ApiContext& c)
         return Reply::Failure();
     return c.Write([&](SqlConnection& db) {
         SqlTransaction tx(db);
-        auto user = Users::Find(db, c.user->userId);
-        auto report = user ? AddSeasonScore(db, c, *user, *gain, tx) : std::nullopt;
+        auto report = AddSeasonScore(db, c, *c.user, *gain, tx);
         auto results = report ? ResultsFor(db, c, last, report->season) : std::nullopt;
         if (!results || !tx.Commit())
             return Reply::Failure();
@@ -157,10 +157,12 @@ Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
     LastResults last = ReadLastResults(c);
     if (!last.results)
         return Reply::Failure();
+    // The row as the checks read it, not read again on the writer: a report racing another call
+    // of the same player then acts as if it came first, and the records only rise in the statement.
+    const UserRecord& user = *c.user;
     return c.Write([&](SqlConnection& db) {
         SqlTransaction tx(db);
-        auto user = Users::Find(db, c.user->userId);
-        if (!tx.Started() || !user)
+        if (!tx.Started())
             return Reply::Failure();
         // Only what this report changes is written: every indexed column set costs its indexes
         // an entry removed and put back, changed or not. The conditions stay in the statement,
@@ -171,22 +173,22 @@ Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
             sets += sets.empty() ? assignment : std::string(", ") + assignment;
             values.insert(values.end(), v);
         };
-        if (*avatar != user->avatarIndex)
+        if (*avatar != user.avatarIndex)
             set("avatar_index = ?", { *avatar });
-        if (!code.empty() && code != user->countryCode)
+        if (!code.empty() && code != user.countryCode)
             set("country_code = ?", { code });
-        if (*bestScore > user->bestScore)
+        if (*bestScore > user.bestScore)
             set("best_score = CASE WHEN best_score < ? THEN ? ELSE best_score END", { *bestScore, *bestScore });
-        if (*bestPower > user->bestPower)
+        if (*bestPower > user.bestPower)
             set("best_power = CASE WHEN best_power < ? THEN ? ELSE best_power END", { *bestPower, *bestPower });
-        if (*maxPowerCount > user->maxPowerCount)
+        if (*maxPowerCount > user.maxPowerCount)
             set("max_power_count = CASE WHEN max_power_count < ? THEN ? ELSE max_power_count END", { *maxPowerCount, *maxPowerCount });
         if (!sets.empty()) {
-            values.emplace_back(user->userId);
+            values.emplace_back(user.userId);
             if (!db.Run("UPDATE users SET " + sets + " WHERE user_id = ?", values).Ok())
                 return Reply::Failure();
         }
-        auto report = AddSeasonScore(db, c, *user, *gain, tx);
+        auto report = AddSeasonScore(db, c, user, *gain, tx);
         auto results = report ? ResultsFor(db, c, last, report->season) : std::nullopt;
         if (!results || !tx.Commit())
             return Reply::Failure();
