@@ -16,6 +16,9 @@ namespace chainly {
 // Enough to carry every request thread's write in one commit; a longer batch only holds the
 // writer's lock longer.
 constexpr std::size_t kMaxBatch = 128;
+// The writer runs statement after statement all day: SQLite's slots for its small allocations,
+// five times the usual, keep most of them off the allocator (a few per cent of the writer's time).
+constexpr int kWriterSmallAllocations = 500;
 
 Database::Database(Factory factory, int maxConnections)
     : m_factory(std::move(factory))
@@ -48,6 +51,7 @@ std::unique_ptr<Database> Database::Open(const StorageSettings& settings)
         auto writer = SqliteConnection::Open(settings.sqlitePath, settings.busyTimeoutMs);
         if (!writer)
             return nullptr;
+        writer->ReserveSmallAllocations(kWriterSmallAllocations);
         db->m_writer = std::make_unique<GroupCommit>(std::move(writer), kMaxBatch);
         // The writer keeps its own automatic checkpoint as well: the log starts again from its
         // beginning only at a writer's checkpoint, and with readers always busy the thread's

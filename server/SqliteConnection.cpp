@@ -157,6 +157,12 @@ bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(m_d
 
 std::int64_t SqliteConnection::Changes() const { return sqlite3_total_changes64(m_db); }
 
+void SqliteConnection::ReserveSmallAllocations(int slots)
+{
+    if (sqlite3_db_config(m_db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 1200, slots) != SQLITE_OK)
+        Log::Info("sqlite: the writer keeps the usual memory for small allocations");
+}
+
 void SqliteConnection::DeferSavepoints(bool on)
 {
     m_deferring = on;

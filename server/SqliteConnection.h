@@ -42,6 +42,9 @@ public:
     bool Spoiled() const { return m_spoiled; }
     // Rows written by this connection so far: unchanged across a call that wrote nothing.
     std::int64_t Changes() const;
+    // Slots of SQLite's own memory for the connection's small allocations (of 1,200 bytes each),
+    // kept aside from the allocator. Right after Open only; a failure leaves the default.
+    void ReserveSmallAllocations(int slots);
 
 private:
     SqliteConnection(sqlite3* db, std::shared_ptr<std::mutex> writeLock)
