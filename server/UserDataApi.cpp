@@ -73,10 +73,18 @@ bool StoreField(SqlConnection& db, std::int64_t userId, const std::string& field
 
 // Best records only ever rise: an old device uploading its older progress does not lower them.
 // One statement for the avatar and both records: a record only rises, and the row is left
-// alone, its indexes too, when the upload raises nothing and names no avatar.
-bool UpdateAccount(SqlConnection& db, std::int64_t userId, std::optional<std::int64_t> avatarIndex, std::optional<double> bestScore,
+// alone, its indexes too, when the upload raises nothing and names no avatar. seen: the row as
+// the call's checks read it. A record it already holds at the upload's value or above is not
+// set at all (records only rise, so the row holds it still): each record set costs its two
+// indexes an entry removed and put back, risen or not, and most uploads raise only the score.
+bool UpdateAccount(SqlConnection& db, const UserRecord& seen, std::optional<std::int64_t> avatarIndex, std::optional<double> bestScore,
     std::optional<std::int64_t> bestPower)
 {
+    if (bestScore && *bestScore <= seen.bestScore)
+        bestScore.reset();
+    if (bestPower && *bestPower <= seen.bestPower)
+        bestPower.reset();
+    const std::int64_t userId = seen.userId;
     std::string sets;
     std::string rises;
     std::vector<SqlValue> values;
@@ -175,18 +183,18 @@ bool StoreFields(SqlConnection& db, std::int64_t userId, const std::vector<std::
     return db.Run(sql, values).Ok();
 }
 
-bool Apply(SqlConnection& db, std::int64_t userId, const Upload& up)
+bool Apply(SqlConnection& db, const UserRecord& seen, const Upload& up)
 {
-    if (!StoreFields(db, userId, up.fields))
+    if (!StoreFields(db, seen.userId, up.fields))
         return false;
-    return UpdateAccount(db, userId, up.avatarIndex, up.bestScore, up.bestPower);
+    return UpdateAccount(db, seen, up.avatarIndex, up.bestScore, up.bestPower);
 }
 
 // The upload in a transaction of its own: all of it or, answered as a failure, none.
-Reply ApplyAll(SqlConnection& db, std::int64_t userId, const Upload& up)
+Reply ApplyAll(SqlConnection& db, const UserRecord& seen, const Upload& up)
 {
     SqlTransaction tx(db);
-    if (!tx.Started() || !Apply(db, userId, up) || !tx.Commit())
+    if (!tx.Started() || !Apply(db, seen, up) || !tx.Commit())
         return Reply::Failure();
     return Reply();
 }
@@ -283,7 +291,7 @@ Reply UserDataApi::SetUserDataAll(ApiContext& c)
         SqlTransaction tx(db);
         // The uploaded progress becomes the account's current one: other devices holding the old
         // progress id restore this copy at their next sign-in.
-        if (!tx.Started() || !Apply(db, userId, up)
+        if (!tx.Started() || !Apply(db, *c.user, up)
             || !db.Run("UPDATE users SET unique_id = ? WHERE user_id = ?", { Users::NewUniqueId(), userId }).Ok())
             return Reply::Failure();
         auto user = Users::Find(db, userId);
@@ -348,7 +356,7 @@ Reply UserDataApi::SetUserCoinData(ApiContext& c)
     Collect(c.params, RecordUploads::coin, true, c.config.GetInt("AVATAR_COUNT"), up);
     if (!up.ok)
         return Reply::WrongData();
-    const Reply stored = c.Write([&](SqlConnection& db) { return ApplyAll(db, c.user->userId, up); });
+    const Reply stored = c.Write([&](SqlConnection& db) { return ApplyAll(db, *c.user, up); });
     if (stored.status != ResultCode::RESULT_OK)
         return stored;
     return WithConfigAndMail(c, SeasonApi::ConfigObject(c));
@@ -360,7 +368,7 @@ Reply UserDataApi::SetUserDataEndBlock(ApiContext& c)
     Collect(c.params, RecordUploads::endBlock, false, c.config.GetInt("AVATAR_COUNT"), up);
     if (!up.ok)
         return Reply::WrongData();
-    return c.Write([&](SqlConnection& db) { return ApplyAll(db, c.user->userId, up); });
+    return c.Write([&](SqlConnection& db) { return ApplyAll(db, *c.user, up); });
 }
 
 void UserDataApi::Register(Router& router)
