@@ -80,10 +80,8 @@ bool StoreField(SqlConnection& db, std::int64_t userId, const std::string& field
 bool UpdateAccount(SqlConnection& db, const UserRecord& seen, std::optional<std::int64_t> avatarIndex, std::optional<double> bestScore,
     std::optional<std::int64_t> bestPower)
 {
-    if (bestScore && *bestScore <= seen.bestScore)
-        bestScore.reset();
-    if (bestPower && *bestPower <= seen.bestPower)
-        bestPower.reset();
+    const bool raisesScore = bestScore && *bestScore > seen.bestScore;
+    const bool raisesPower = bestPower && *bestPower > seen.bestPower;
     const std::int64_t userId = seen.userId;
     std::string sets;
     std::string rises;
@@ -94,13 +92,13 @@ bool UpdateAccount(SqlConnection& db, const UserRecord& seen, std::optional<std:
         add(sets, ", ", "avatar_index = ?");
         values.emplace_back(*avatarIndex);
     }
-    if (bestScore) {
+    if (raisesScore) {
         add(sets, ", ", "best_score = CASE WHEN best_score < ? THEN ? ELSE best_score END");
         add(rises, " OR ", "best_score < ?");
         values.insert(values.end(), { *bestScore, *bestScore });
         riseValues.emplace_back(*bestScore);
     }
-    if (bestPower) {
+    if (raisesPower) {
         add(sets, ", ", "best_power = CASE WHEN best_power < ? THEN ? ELSE best_power END");
         add(rises, " OR ", "best_power < ?");
         values.insert(values.end(), { *bestPower, *bestPower });
