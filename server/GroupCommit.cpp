@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace chainly {
@@ -33,9 +34,34 @@ void GroupCommit::Wake(Ticket& ticket)
 {
     {
         std::lock_guard lock(ticket.mutex);
-        ticket.done = true;
+        ticket.woken = true;
     }
     ticket.finished.notify_one();
+}
+
+void GroupCommit::Settle(Settlement& settlement)
+{
+    settlement.settled = true;
+    // A caller that gave up waiting for the outcome awake counts itself first, then looks again.
+    if (settlement.sleepers > 0) {
+        std::lock_guard lock(settlement.mutex);
+        settlement.told.notify_all();
+    }
+}
+
+bool GroupCommit::AwaitOutcome(const Ticket& ticket)
+{
+    Settlement& settlement = *ticket.batch;
+    // Awake already, and the commit nearly done: a short wait costs less than sleeping again.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    while (!settlement.settled && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    if (!settlement.settled) {
+        std::unique_lock lock(settlement.mutex);
+        ++settlement.sleepers;
+        settlement.told.wait(lock, [&] { return settlement.settled.load(); });
+    }
+    return ticket.kept;
 }
 
 bool GroupCommit::Run(const Job& job)
@@ -51,11 +77,11 @@ bool GroupCommit::Run(const Job& job)
     m_queued.notify_one();
     {
         std::unique_lock lock(ticket->mutex);
-        ticket->finished.wait(lock, [&] { return ticket->done; });
+        ticket->finished.wait(lock, [&] { return ticket->woken; });
     }
     for (auto& next : ticket->next)
         Wake(*next);
-    return ticket->kept;
+    return AwaitOutcome(*ticket);
 }
 
 std::size_t GroupCommit::Waiting() const
@@ -77,27 +103,36 @@ void GroupCommit::Loop()
         batch.assign(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
         lock.unlock();
-        RunBatch(batch);
+        auto settlement = std::make_shared<Settlement>();
+        for (const auto& p : batch)
+            p->batch = settlement;
         // The first caller wakes the rest: waking costs the waker several microseconds a
         // thread, which the writer then spends on the next batch instead.
         batch.front()->next.assign(batch.begin() + 1, batch.end());
         const std::shared_ptr<Ticket> root = batch.front();
+        bool woken = false;
+        RunBatch(batch, [&] {
+            Wake(*root);
+            woken = true;
+        });
+        Settle(*settlement);
+        if (!woken)
+            Wake(*root);
         batch.clear();
-        Wake(*root);
         lock.lock();
     }
 }
 
-void GroupCommit::RunBatch(const std::vector<std::shared_ptr<Ticket>>& batch)
+void GroupCommit::RunBatch(const Batch& batch, const std::function<void()>& wakeEarly)
 {
     // Nearly every job keeps what it writes, and two savepoint statements a job cost the writer
     // about a tenth of its time: a batch first runs without them. Only a job that wrote and then
     // dropped what it wrote makes the batch run again, each job in a savepoint of its own.
-    if (TryBatch(batch, Savepoints::Deferred) == Outcome::Spoiled)
-        TryBatch(batch, Savepoints::EachJob);
+    if (TryBatch(batch, Savepoints::Deferred, wakeEarly) == Outcome::Spoiled)
+        TryBatch(batch, Savepoints::EachJob, wakeEarly);
 }
 
-GroupCommit::Outcome GroupCommit::TryBatch(const std::vector<std::shared_ptr<Ticket>>& batch, Savepoints savepoints)
+GroupCommit::Outcome GroupCommit::TryBatch(const Batch& batch, Savepoints savepoints, const std::function<void()>& wakeEarly)
 {
     SqliteConnection& db = *m_conn;
     for (const auto& p : batch)
@@ -133,8 +168,11 @@ GroupCommit::Outcome GroupCommit::TryBatch(const std::vector<std::shared_ptr<Tic
         }
     }
     db.DeferSavepoints(false);
-    if (outcome == Outcome::Committed && db.Commit())
-        return outcome;
+    if (outcome == Outcome::Committed) {
+        wakeEarly();
+        if (db.Commit())
+            return outcome;
+    }
     // Also lets go of the write lock when SQLite has already ended the transaction.
     db.Rollback();
     for (const auto& p : batch)

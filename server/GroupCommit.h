@@ -2,6 +2,7 @@
 
 #include "SqliteConnection.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -39,24 +40,39 @@ public:
     std::size_t Waiting() const;
 
 private:
+    // How a batch ended, told to its callers. They are woken while the writer still commits:
+    // a sleeping thread takes longer to get going (a hundred microseconds and more here) than
+    // the commit takes, so by the time one runs the outcome is nearly always there.
+    struct Settlement {
+        std::atomic<bool> settled { false };
+        std::atomic<int> sleepers { 0 };
+        std::mutex mutex;
+        std::condition_variable told;
+    };
     struct Ticket {
         const Job* job { nullptr };
-        bool kept { false };
+        bool kept { false }; // set before the batch is settled
+        std::shared_ptr<Settlement> batch;
         // Each its own, so waking one caller locks nothing another needs.
         std::mutex mutex;
         std::condition_variable finished;
-        bool done { false };
-        // Whom this caller wakes once woken itself: the end of a batch wakes one caller, which
-        // wakes the rest, so the writer starts the next batch at once. Waking a thread costs
-        // the waker as much as a small write.
+        bool woken { false };
+        // Whom this caller wakes once woken itself: the writer wakes one caller, which wakes
+        // the rest, so the writer goes on at once. Waking a thread costs the waker as much as a
+        // small write.
         std::vector<std::shared_ptr<Ticket>> next;
     };
     enum class Savepoints { Deferred, EachJob };
     enum class Outcome { Committed, Failed, Spoiled };
+    using Batch = std::vector<std::shared_ptr<Ticket>>;
     static void Wake(Ticket& ticket);
+    static void Settle(Settlement& settlement);
+    static bool AwaitOutcome(const Ticket& ticket);
     void Loop();
-    void RunBatch(const std::vector<std::shared_ptr<Ticket>>& batch);
-    Outcome TryBatch(const std::vector<std::shared_ptr<Ticket>>& batch, Savepoints savepoints);
+    // wakeEarly: called once every job of a batch that is to be committed has run, just before
+    // the commit.
+    void RunBatch(const Batch& batch, const std::function<void()>& wakeEarly);
+    Outcome TryBatch(const Batch& batch, Savepoints savepoints, const std::function<void()>& wakeEarly);
     static bool RunJob(const Job& job, SqlConnection& db);
 
     std::unique_ptr<SqliteConnection> m_conn;

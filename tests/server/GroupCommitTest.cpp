@@ -180,6 +180,37 @@ TEST_F(GroupCommitTest, ABatchSqliteRolledBackAnswersEveryJobInItAsFailed)
     EXPECT_EQ(Marks(), (std::map<std::int64_t, std::string> { { 5, "kept" } }));
 }
 
+// Callers are woken while the writer still commits; they must still hear how the commit ended,
+// also when it fails after they are up, and when it takes long enough that they sleep again.
+TEST_F(GroupCommitTest, CallersWokenBeforeTheCommitHearItsOutcome)
+{
+    ASSERT_TRUE(SqliteConnection::Open(m_path)->RunScript(
+        "CREATE TABLE parents (id INTEGER PRIMARY KEY);"
+        "CREATE TABLE children (parent INTEGER REFERENCES parents (id) DEFERRABLE INITIALLY DEFERRED);"));
+    const struct {
+        const char* name;
+        GroupCommit::Job last;
+        bool committed;
+    } cases[] = {
+        // A deferred key is checked by the commit itself, after every job kept its part.
+        { "a commit that fails", [](SqlConnection& db) { return db.Run("INSERT INTO children (parent) VALUES (404)").Ok(); }, false },
+        { "a long commit", [](SqlConnection& db) {
+             for (int i = 0; i < 64; ++i)
+                 if (!db.Run("INSERT INTO marks (job, part) VALUES (?, hex(randomblob(60000)))", { std::int64_t { 100 + i } }).Ok())
+                     return false;
+             return true;
+         },
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SqliteConnection::Open(m_path)->RunScript("DELETE FROM marks"));
+        const std::vector<bool> outcomes = RunAsOneBatch({ JobFor(1, Ends::Keeps), JobFor(2, Ends::Keeps), c.last });
+        EXPECT_EQ(outcomes, std::vector<bool>(3, c.committed));
+        EXPECT_EQ(Marks().count(1), c.committed ? 1u : 0u);
+    }
+}
+
 TEST_F(GroupCommitTest, ManyWritersEachSeeTheirOwnOutcome)
 {
     constexpr int kThreads = 16;
