@@ -92,7 +92,7 @@ std::size_t GroupCommit::Waiting() const
 
 void GroupCommit::Loop()
 {
-    std::vector<std::shared_ptr<Ticket>> batch;
+    Batch batch;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_queued.wait(lock, [&] { return m_stopping || !m_queue.empty(); });

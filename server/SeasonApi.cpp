@@ -25,8 +25,8 @@ std::optional<SeasonReport> AddSeasonScore(SqlConnection& db, const ApiContext& 
     if (!season || !tx.Started())
         return std::nullopt;
     SeasonReport report { *season };
-    // Seasons only move on, so a row read in this transaction as already in this season is in
-    // it for good: nearly every report, and one statement fewer on the writer.
+    // Seasons only move on, so a player the checks found already in this season is in it for
+    // good: nearly every report, and one statement fewer on the writer.
     if (!user.lastSeasonId || *user.lastSeasonId < season->id) {
         // The conditional update lets exactly one of two racing reports move the player on.
         auto moved = db.Run("UPDATE users SET last_season_id = ? WHERE user_id = ? AND (last_season_id IS NULL OR last_season_id < ?)",

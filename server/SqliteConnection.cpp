@@ -172,12 +172,16 @@ void SqliteConnection::DeferSavepoints(bool on)
 
 void SqliteConnection::ForgetLostTransaction()
 {
-    if (m_depth > 0 && !InTransaction()) {
-        m_depth = 0;
-        m_deferredMarks.clear();
-        if (m_writing.owns_lock())
-            m_writing.unlock();
-    }
+    if (m_depth > 0 && !InTransaction())
+        ForgetTransaction();
+}
+
+void SqliteConnection::ForgetTransaction()
+{
+    m_depth = 0;
+    m_deferredMarks.clear();
+    if (m_writing.owns_lock())
+        m_writing.unlock();
 }
 
 static std::string SavepointName(int depth) { return "nested" + std::to_string(depth); }
@@ -247,10 +251,7 @@ bool SqliteConnection::Commit()
     const bool ok = Control("COMMIT");
     if (!ok)
         Control("ROLLBACK");
-    m_depth = 0;
-    m_deferredMarks.clear();
-    if (m_writing.owns_lock())
-        m_writing.unlock();
+    ForgetTransaction();
     return ok;
 }
 
@@ -275,10 +276,7 @@ void SqliteConnection::Rollback()
     }
     if (m_depth == 1)
         Control("ROLLBACK");
-    m_depth = 0;
-    m_deferredMarks.clear();
-    if (m_writing.owns_lock())
-        m_writing.unlock();
+    ForgetTransaction();
 }
 
 }

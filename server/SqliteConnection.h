@@ -55,6 +55,8 @@ private:
     sqlite3_stmt* Prepared(std::string_view sql);
     // A transaction SQLite ended by itself leaves no savepoints to end and no lock to hold.
     void ForgetLostTransaction();
+    // The transaction is over, however it ended: no depth, no counted savepoints, no lock.
+    void ForgetTransaction();
     bool Control(const std::string& sql);
 
     sqlite3* m_db { nullptr };

@@ -70,6 +70,11 @@ protected:
         std::ofstream(m_dir.Path() + "/x").put('x');
         m_path = m_dir.Path() + "/x-wal";
         m_file = static_cast<sqlite3_file*>(sqlite3_malloc(m_vfs->szOsFile));
+        m_file->pMethods = nullptr;
+        OpenLog();
+    }
+    void OpenLog()
+    {
         int out = 0;
         ASSERT_EQ(m_vfs->xOpen(m_vfs, m_path.c_str(), m_file, SQLITE_OPEN_WAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &out), SQLITE_OK);
     }
@@ -142,10 +147,9 @@ TEST_F(WalLogFileTest, WhatIsHeldReachesTheFileAtTheCommitOrBeforeAnythingElse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!m_file->pMethods) {
-            int out = 0;
-            ASSERT_EQ(m_vfs->xOpen(m_vfs, m_path.c_str(), m_file, SQLITE_OPEN_WAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &out), SQLITE_OK);
-        }
+        if (!m_file->pMethods)
+            OpenLog();
+        ASSERT_NE(m_file->pMethods, nullptr);
         ASSERT_EQ(m_file->pMethods->xTruncate(m_file, 0), SQLITE_OK);
         m_expected.clear();
         withHeldFrame();
