@@ -48,6 +48,11 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
     sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db, WriteLockFor(path)));
+    // Small pages for a new database (an existing one keeps its own): a game write changes a row
+    // or two on a handful of pages, and each commit copies, checksums and writes every page it
+    // changed whole. 1 KiB pages made the writer's share of a call 3 to 5 % smaller than 4 KiB.
+    if (!conn->RunScript("PRAGMA page_size=1024"))
+        return nullptr;
     // WAL lets readers run beside the one writer; NORMAL sync is durable at every checkpoint
     // and loses no committed transaction on a process crash.
     // Checkpoints run on the database's own thread; the large automatic limit only keeps the WAL

@@ -27,6 +27,8 @@ struct Held {
     sqlite3_int64 start { 0 };
     bool pageDue { false };   // a frame header is held; its page must come next, just after it
     bool commitDue { false }; // and that frame ends a commit
+    // Past the frames written through this file since the log last started (its header written).
+    sqlite3_int64 logEnd { 0 };
     sqlite3_int64 End() const { return start + static_cast<sqlite3_int64>(bytes.size()); }
 };
 
@@ -61,8 +63,13 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     LogFile& log = AsLog(file);
     Held& held = *log.held;
     const bool logHeader = offset == 0 && amount == kLogHeaderSize && !held.pageDue;
-    const bool frameHeader = amount == kFrameHeaderSize && !held.pageDue;
+    // A frame header starts a frame only past the frames already written. One written over an
+    // earlier frame is SQLite putting right the checksums at a commit, after the commit frame:
+    // no page follows it, and held it would leave the commit unreadable after a crash.
+    const bool frameHeader = amount == kFrameHeaderSize && !held.pageDue && offset >= held.logEnd;
     const bool page = held.pageDue && offset == held.End() && IsPageSize(amount);
+    // The log starts again from its header: the frames after it are from before.
+    held.logEnd = logHeader ? kLogHeaderSize : std::max(held.logEnd, offset + amount);
     if (!logHeader && !frameHeader && !page) {
         // Not the layout this layer knows: everything goes to the file in the order written.
         const int rc = WriteOut(log);
@@ -114,7 +121,12 @@ int ThenCall(sqlite3_file* file, Args... args)
 }
 
 int Read(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) { return ThenCall<&sqlite3_io_methods::xRead>(f, data, amount, offset); }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) { return ThenCall<&sqlite3_io_methods::xTruncate>(f, size); }
+int Truncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    Held& held = *AsLog(f).held;
+    held.logEnd = std::min(held.logEnd, size);
+    return ThenCall<&sqlite3_io_methods::xTruncate>(f, size);
+}
 int Sync(sqlite3_file* f, int flags) { return ThenCall<&sqlite3_io_methods::xSync>(f, flags); }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return ThenCall<&sqlite3_io_methods::xFileSize>(f, size); }
 int Lock(sqlite3_file* f, int level) { return ThenCall<&sqlite3_io_methods::xLock>(f, level); }

@@ -129,6 +129,12 @@ TEST_F(WalLogFileTest, WhatIsHeldReachesTheFileAtTheCommitOrBeforeAnythingElse)
         { "the commit frame's page", [&] { Write(FrameHeader(true), 32 + frame); Write(page, 32 + frame + 24); } },
         { "a write out of the log's layout", [&] { Write(std::string(100, 'o'), 32 + frame + 500); } },
         { "a write back into a held frame", [&] { Write(std::string(4096, 'r'), 32 + 24); } },
+        // At a commit SQLite may write the headers of its frames again, the commit frame's last.
+        { "a frame header written again after the commit frame", [&] {
+              Write(FrameHeader(true), 32 + frame);
+              Write(page, 32 + frame + 24);
+              Write(FrameHeader(true).replace(16, 8, 8, 'c'), 32 + frame);
+          } },
         { "a read", [&] {
               char back[4096];
               ASSERT_EQ(m_file->pMethods->xRead(m_file, back, sizeof back, 32 + 24), SQLITE_OK);
