@@ -48,6 +48,31 @@ int IoThreads(int setting)
 
 }
 
+// Each network thread runs an io_context of its own and serves the connections handed to it: with
+// one context shared by every thread, the threads took turns on its locks and woke each other
+// for every handler, which cost more than the requests themselves.
+struct NetworkThreads {
+    explicit NetworkThreads(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            // One thread runs each context; workers still post answers to it from theirs.
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+            keepRunning.emplace_back(asio::make_work_guard(*contexts.back()));
+        }
+    }
+
+    asio::io_context& First() { return *contexts.front(); }
+
+    // Connections go to the threads in turn.
+    asio::io_context& Next() { return *contexts[next++ % contexts.size()]; }
+
+    void Release() { keepRunning.clear(); }
+
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+    std::size_t next { 0 };
+};
+
 struct HttpService::Impl {
     Impl(Router& router, const ServerSettings& s)
         : settings(s)
@@ -73,8 +98,7 @@ struct HttpService::Impl {
         retry.reset();
         acceptor.reset();
         acceptStrand.reset();
-        keepRunning.reset();
-        io.reset();
+        network.reset();
     }
 
     static HttpConnection::Timeouts Timeouts(const ServerSettings& s)
@@ -102,7 +126,7 @@ struct HttpService::Impl {
 
     void Accept()
     {
-        acceptor->async_accept(asio::make_strand(*io), [this](boost::system::error_code ec, tcp::socket socket) {
+        acceptor->async_accept(asio::make_strand(network->Next()), [this](boost::system::error_code ec, tcp::socket socket) {
             if (!acceptor->is_open() || shared.stopping.load())
                 return;
             if (ec) {
@@ -172,7 +196,7 @@ struct HttpService::Impl {
         for (auto& c : Connections())
             c->CloseForStop();
         // The network threads return once the last connection has ended.
-        keepRunning.reset();
+        network->Release();
     }
 
     const ServerSettings& settings;
@@ -186,10 +210,9 @@ struct HttpService::Impl {
     std::chrono::steady_clock::time_point lastSweep {};
     std::unique_ptr<asio::ssl::context> tls;
     // Declared after everything a connection reaches, so connections still queued in it end first.
-    std::optional<asio::io_context> io { std::in_place };
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning { asio::make_work_guard(*io) };
+    std::optional<NetworkThreads> network { std::in_place, IoThreads(settings.ioThreads) };
     // The acceptor, its retry timer and Stop() take turns on one strand.
-    std::optional<asio::strand<asio::io_context::executor_type>> acceptStrand { asio::make_strand(*io) };
+    std::optional<asio::strand<asio::io_context::executor_type>> acceptStrand { asio::make_strand(network->First()) };
     std::optional<tcp::acceptor> acceptor { std::in_place, *acceptStrand };
     std::optional<asio::steady_timer> retry { std::in_place, *acceptStrand };
 };
@@ -209,7 +232,7 @@ int HttpService::Bind()
         return -1;
     }
     boost::system::error_code ec;
-    tcp::resolver resolver(*s.io);
+    tcp::resolver resolver(s.network->First());
     const auto found = resolver.resolve(s.settings.host, std::to_string(s.settings.port), tcp::resolver::passive, ec);
     if (ec || found.empty()) {
         Log::Error("cannot resolve " + s.settings.host + (ec ? ": " + ec.message() : ""));
@@ -238,13 +261,13 @@ bool HttpService::Serve()
         return false;
     s.Accept();
     std::vector<std::thread> threads;
-    const int count = IoThreads(s.settings.ioThreads);
-    for (int i = 1; i < count; ++i)
-        threads.emplace_back([&s] {
+    auto& contexts = s.network->contexts;
+    for (std::size_t i = 1; i < contexts.size(); ++i)
+        threads.emplace_back([&io = *contexts[i]] {
             NameThisThread("http-io");
-            s.io->run();
+            io.run();
         });
-    s.io->run();
+    contexts.front()->run();
     for (auto& t : threads)
         t.join();
     s.workers.Stop();
