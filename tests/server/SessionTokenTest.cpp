@@ -2,6 +2,9 @@
 #include "ServerTestSupport.h"
 #include "SessionTokens.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <map>
 #include <set>
 
@@ -12,7 +15,8 @@ constexpr std::int64_t kNow = 1767225600;
 
 TEST(SessionTokensTest, OnlyAnUntouchedUnexpiredTokenOfThatPlayerPasses)
 {
-    const SessionTokens tokens("the secret of this test, 32 bytes+");
+    const std::string secret = "the secret of this test, 32 bytes+";
+    const SessionTokens tokens(secret);
     const std::string good = tokens.Issue(4242, kNow);
     auto replaced = [&](std::size_t part, const std::string& with) {
         std::vector<std::string> parts;
@@ -52,6 +56,21 @@ TEST(SessionTokensTest, OnlyAnUntouchedUnexpiredTokenOfThatPlayerPasses)
     };
     for (const Case& c : cases)
         EXPECT_EQ(tokens.Verify(c.token, c.userId, c.now), c.expected) << c.what << ": " << c.token;
+
+    // Plain HMAC-SHA256 of the signed part: tokens issued before an upgrade, or by another process
+    // with the same secret, still pass.
+    const std::size_t lastDot = good.rfind('.');
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    ASSERT_NE(HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), reinterpret_cast<const unsigned char*>(good.data()),
+                  lastDot, digest, &length),
+        nullptr);
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back("0123456789abcdef"[digest[i] >> 4]);
+        hex.push_back("0123456789abcdef"[digest[i] & 15]);
+    }
+    EXPECT_EQ(good.substr(lastDot + 1), hex);
     EXPECT_NE(SessionTokens::RandomSecret(), SessionTokens::RandomSecret());
     EXPECT_EQ(SessionTokens::RandomSecret().size(), SessionTokens::kMinSecretBytes);
 }
