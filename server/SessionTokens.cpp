@@ -47,6 +47,8 @@ namespace {
         }
 
     private:
+        using Ctx = std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)>;
+
         void Key(const std::string& secret)
         {
             m_ctx.reset();
@@ -63,7 +65,6 @@ namespace {
             m_key = secret;
         }
 
-        using Ctx = std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)>;
         Ctx m_ctx { nullptr, EVP_MAC_CTX_free };
         std::string m_key;
     };
