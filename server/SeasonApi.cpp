@@ -66,12 +66,31 @@ LastResults ReadLastResults(ApiContext& c)
     return last;
 }
 
-// A copy, not a move: the writer may run a step twice.
-std::optional<CompactJson::Value> ResultsFor(SqlConnection& db, const ApiContext& c, const LastResults& read, const Season& reported)
+// What a report's step hands back to the call. The answer is put together after the write,
+// off the writer: its JSON cost the writer a few percent of its time.
+struct Reported {
+    SeasonReport report;
+    // Read again on the writer only when the season turned after the results were read.
+    std::optional<CompactJson::Value> fresh;
+};
+
+// On the writer, after the score is added: false when the results could not be read again.
+bool Report(SqlConnection& db, const ApiContext& c, const LastResults& read, const SeasonReport& report, std::optional<Reported>& out)
 {
-    if (read.season && read.season->id == reported.id)
-        return read.results;
-    return SeasonApi::LastSeasonResults(db, *c.user, reported);
+    std::optional<CompactJson::Value> fresh;
+    if (!read.season || read.season->id != report.season.id) {
+        fresh = SeasonApi::LastSeasonResults(db, *c.user, report.season);
+        if (!fresh)
+            return false;
+    }
+    out = Reported { report, std::move(fresh) };
+    return true;
+}
+
+// After the write: the results read before it unless the writer had to read them again.
+CompactJson::Value ResultsOf(Reported& reported, LastResults& read)
+{
+    return reported.fresh ? std::move(*reported.fresh) : std::move(*read.results);
 }
 
 }
@@ -126,19 +145,24 @@ Reply SeasonApi::SetLeaderBoardSeason(ApiContext& c)
     LastResults last = ReadLastResults(c);
     if (!last.results)
         return Reply::Failure();
-    return c.Write([&](SqlConnection& db) {
+    // Set afresh on every run: the writer may run a step twice.
+    std::optional<Reported> reported;
+    Reply reply = c.Write([&](SqlConnection& db) {
+        reported.reset();
         SqlTransaction tx(db);
         auto report = AddSeasonScore(db, c, *c.user, *gain, tx);
-        auto results = report ? ResultsFor(db, c, last, report->season) : std::nullopt;
-        if (!results || !tx.Commit())
+        if (!report || !Report(db, c, last, *report, reported) || !tx.Commit())
             return Reply::Failure();
-        Reply reply;
-        reply.topLevel["seasonData"] = std::move(*results);
-        reply.topLevel["isNewSeason"] = report->isNew ? "1" : "0";
-        reply.topLevel["remainTime"] = DecimalText::Int(report->season.RemainTime(c.now));
-        reply.topLevel["score"] = DecimalText::Double(report->score);
-        return reply;
+        return Reply();
     });
+    if (reply.status != ResultCode::RESULT_OK || !reported)
+        return reply;
+    const SeasonReport& report = reported->report;
+    reply.topLevel["seasonData"] = ResultsOf(*reported, last);
+    reply.topLevel["isNewSeason"] = report.isNew ? "1" : "0";
+    reply.topLevel["remainTime"] = DecimalText::Int(report.season.RemainTime(c.now));
+    reply.topLevel["score"] = DecimalText::Double(report.score);
+    return reply;
 }
 
 Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
@@ -160,7 +184,9 @@ Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
     // The row as the checks read it, not read again on the writer: a report racing another call
     // of the same player then acts as if it came first, and the records only rise in the statement.
     const UserRecord& user = *c.user;
-    return c.Write([&](SqlConnection& db) {
+    std::optional<Reported> reported;
+    Reply reply = c.Write([&](SqlConnection& db) {
+        reported.reset();
         SqlTransaction tx(db);
         if (!tx.Started())
             return Reply::Failure();
@@ -189,14 +215,16 @@ Reply SeasonApi::SetLeaderBoardSeasonLateUpdate(ApiContext& c)
                 return Reply::Failure();
         }
         auto report = AddSeasonScore(db, c, user, *gain, tx);
-        auto results = report ? ResultsFor(db, c, last, report->season) : std::nullopt;
-        if (!results || !tx.Commit())
+        if (!report || !Report(db, c, last, *report, reported) || !tx.Commit())
             return Reply::Failure();
-        Reply reply;
-        reply.topLevel["seasonData"] = { { "isNewSeason", report->isNew ? "1" : "0" },
-            { "remainTime", DecimalText::Int(report->season.RemainTime(c.now)) }, { "rankData", std::move(*results) } };
-        return reply;
+        return Reply();
     });
+    if (reply.status != ResultCode::RESULT_OK || !reported)
+        return reply;
+    const SeasonReport& report = reported->report;
+    reply.topLevel["seasonData"] = { { "isNewSeason", report.isNew ? "1" : "0" },
+        { "remainTime", DecimalText::Int(report.season.RemainTime(c.now)) }, { "rankData", ResultsOf(*reported, last) } };
+    return reply;
 }
 
 void SeasonApi::Register(Router& router)

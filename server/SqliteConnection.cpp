@@ -100,8 +100,10 @@ SqlResult SqliteConnection::Run(std::string_view sql, const std::vector<SqlValue
             sqlite3_bind_int64(stmt, at, *p);
         else if (auto p = std::get_if<double>(&v))
             sqlite3_bind_double(stmt, at, *p);
+        // Not copied: params outlive the statement's run, and the bindings are cleared before
+        // Run returns.
         else if (auto p = std::get_if<std::string>(&v))
-            sqlite3_bind_text(stmt, at, p->data(), static_cast<int>(p->size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, at, p->data(), static_cast<int>(p->size()), SQLITE_STATIC);
         else
             sqlite3_bind_null(stmt, at);
     }
