@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace chainly;
 
 namespace {
@@ -235,6 +237,17 @@ int Run(Database& db, const Options& o)
         std::sort(held.begin(), held.end());
         std::printf("final ranks kept in %zu batches, %.1f s in all; the writer held %.1f / %.1f / %.1f ms a batch (p50 / p99 / max)\n",
             held.size(), Seconds() - start, held[held.size() / 2], held[std::min(held.size() - 1, held.size() * 99 / 100)], held.back());
+        // The calls below are timed in the season that follows, not in the minute after its turn,
+        // while the log of those batches is still being copied back.
+        const double copying = Seconds();
+        if (!lease->Run("PRAGMA wal_checkpoint(TRUNCATE)").Ok()) {
+            std::fprintf(stderr, "the log could not be copied back\n");
+            return 1;
+        }
+        // The copy of the database and those batches leave hundreds of megabytes for the kernel
+        // to write out, which would otherwise go on under the calls timed below.
+        ::sync();
+        std::printf("their log copied back and the files written out in %.1f s more\n", Seconds() - copying);
     }
     std::printf("%-44s %9s %9s %9s\n", "call", "p50 ms", "p99 ms", "max ms");
     bool ok = bench.Measure("season report", "/User/setLeaderBoardSeason/",
