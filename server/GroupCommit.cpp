@@ -15,6 +15,7 @@ GroupCommit::GroupCommit(std::unique_ptr<SqliteConnection> conn, std::size_t max
 {
     m_thread = std::thread([this] {
         NameThisThread("db-writer");
+        SqliteConnection::SpinLongerOnLocksOnThisThread();
         Loop();
     });
 }

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 
 namespace chainly {
@@ -23,6 +24,38 @@ static std::shared_ptr<std::mutex> WriteLockFor(const std::string& path)
     return shared;
 }
 
+static sqlite3_mutex_methods g_plainMutexes;
+static thread_local std::chrono::microseconds t_spinLimit { 20 };
+
+static void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Every transaction meets the others on SQLite's one mutex of the shared-memory index, at its
+// start and end. A holder keeps it for a few microseconds (a lock call into the kernel), while
+// sleeping on it costs a wake-up of tens of microseconds here, and the holder a call into the
+// kernel to wake the sleeper. So a thread tries for a while first; the writer, whose wait every
+// write of its batch shares, tries longest.
+static void EnterSpinning(sqlite3_mutex* m)
+{
+    if (g_plainMutexes.xMutexTry(m) == SQLITE_OK)
+        return;
+    const auto until = std::chrono::steady_clock::now() + t_spinLimit;
+    do {
+        for (int i = 0; i < 32; ++i) {
+            Pause();
+            if (g_plainMutexes.xMutexTry(m) == SQLITE_OK)
+                return;
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    g_plainMutexes.xMutexEnter(m);
+}
+
 // SQLite counts every allocation under one lock of the whole process by default: with a
 // connection per request thread that lock is taken by all of them on every statement. Settable
 // only before SQLite starts, hence before the first connection opens.
@@ -30,10 +63,25 @@ static void ConfigureOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK)
-            Log::Info("sqlite: memory statistics stay on (already started)");
+        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK) {
+            Log::Info("sqlite: memory statistics stay on and busy mutexes are slept on at once (already started)");
+            return;
+        }
+        // SQLite fills in its own mutexes only as it starts, so it starts once and stops again
+        // for the spinning ones to be put around them.
+        static sqlite3_mutex_methods spinning {};
+        if (sqlite3_initialize() != SQLITE_OK || sqlite3_shutdown() != SQLITE_OK
+            || sqlite3_config(SQLITE_CONFIG_GETMUTEX, &g_plainMutexes) != SQLITE_OK || !g_plainMutexes.xMutexTry
+            || !g_plainMutexes.xMutexEnter)
+            return;
+        spinning = g_plainMutexes;
+        spinning.xMutexEnter = EnterSpinning;
+        if (sqlite3_config(SQLITE_CONFIG_MUTEX, &spinning) != SQLITE_OK)
+            Log::Info("sqlite: busy mutexes are slept on at once");
     });
 }
+
+void SqliteConnection::SpinLongerOnLocksOnThisThread() { t_spinLimit = std::chrono::microseconds(50); }
 
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path, int busyTimeoutMs)
 {

@@ -33,6 +33,9 @@ public:
     SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
     // False also when SQLite itself rolled the transaction back (a full disk, an I/O error).
     bool InTransaction() const;
+    // A busy SQLite mutex is tried for up to 20 µs before the thread sleeps on it; on the writer's
+    // thread, once this is called, for up to 50 µs.
+    static void SpinLongerOnLocksOnThisThread();
 
     // For the writer's batches, where nearly every savepoint ends released: while on, a savepoint
     // inside the transaction is only counted, not opened. Rolling one back that wrote nothing
